@@ -1,0 +1,28 @@
+// The surface mesh: a grid of N x M vertices over the 1024 x 768 world plane, with the five
+// per-vertex arrays OpenGL draws from and the strip indices.
+#pragma once
+
+#include <cstdint>
+
+struct Vec3 {
+  float x, y, z;
+};
+
+constexpr float WORLD_WIDTH = 1024.0f;
+constexpr float WORLD_HEIGHT = 768.0f;
+constexpr int32_t SINE_TABLE_SIZE = 2880;
+
+struct LiquidGrid {
+  int32_t N = 0;  // vertices along x (columns)
+  int32_t M = 0;  // vertices along y (rows)
+  int32_t vertexCount = 0;
+  Vec3* positions = nullptr;
+  Vec3* colors = nullptr;
+  Vec3* texCoords = nullptr;
+  Vec3* vertexNormals = nullptr;
+  Vec3* faceNormals = nullptr;
+  uint32_t* stripIndices = nullptr;  // M - 1 strips of 2N indices, strip r at r * 2N
+};
+
+// The effect's one grid.
+extern LiquidGrid liquidGrid;

@@ -1,0 +1,32 @@
+// The liquid effect as the application object: the framework's operations implemented by the
+// grid, the simulation, the renderer, the desktop snapshot and the liquid settings page.
+#pragma once
+
+#include "image/image.h"
+#include "image/texture_manager.h"
+#include "shell/saver_app.h"
+
+class LiquidSaver : public SaverApp {
+ public:
+  LiquidSaver();
+  ~LiquidSaver() override;
+
+  void BindSettings(NativeWindow window, bool save, NativeKey key, int32_t group,
+                    int32_t firstIndex) override;
+  HResult Init(NativeWindow window, NativeDC dc) override;
+  HResult Update(NativeWindow window, NativeDC dc) override;
+  HResult Render(NativeWindow window, NativeDC dc) override;
+  HResult Shutdown(NativeWindow window, NativeDC dc) override;
+  void ResetDefaults(NativeWindow window, int32_t unused) override;
+  int32_t CreatePages(NativeWindow window, uint32_t message, MessageWParam wParam,
+                      MessageLParam lParam) override;
+  MessageResult PageProc(NativeWindow window, uint32_t message, MessageWParam wParam,
+                         MessageLParam lParam) override;
+  void Resize(NativeWindow window) override;
+  void Prepare() override;
+
+  NativeGLContext glContext = nullptr;
+  TextureManager textures;
+  Image background;
+  Image font;
+};

@@ -1,0 +1,19 @@
+// Start-up: read the command line, create the application object, run the mode's handler,
+// destroy the object.
+#pragma once
+
+#include <cstdint>
+
+#include "common/platform_types.h"
+#include "shell/saver_app.h"
+
+// Makes the application object; null when it cannot be allocated.
+using AppFactory = SaverApp* (*)();
+
+// The application object of this program, a LiquidSaver; null when out of memory.
+SaverApp* CreateLiquidSaver();
+
+// The entry point's work. Returns 0 after every handled mode and HR_OUTOFMEMORY (after the
+// "Out of memory" box) when the factory gives no object.
+int32_t RunProgram(NativeInstance instance, const char* commandLine, int32_t showCommand,
+                   AppFactory createApp);

@@ -1,0 +1,69 @@
+// Start-up under Wine: the out-of-memory path with its real message box, and the object's
+// destruction after a handler.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "shell/startup.h"
+
+namespace {
+
+std::atomic<int> destroyed{0};
+
+class TrackingApp : public SaverApp {
+ public:
+  ~TrackingApp() override { ++destroyed; }
+};
+
+SaverApp* NoMemory() { return nullptr; }
+SaverApp* Tracking() { return new TrackingApp; }
+
+// Presses OK on the first message box with this caption; returns its text.
+std::string DismissBox(const char* caption) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    if (HWND box = FindWindowA("#32770", caption)) {
+      char text[256] = {};
+      EnumChildWindows(
+          box,
+          [](HWND child, LPARAM out) -> BOOL {
+            char className[32];
+            GetClassNameA(child, className, sizeof className);
+            if (lstrcmpiA(className, "Static") == 0 && GetWindowTextLengthA(child) > 0) {
+              GetWindowTextA(child, reinterpret_cast<char*>(out), 256);
+              return FALSE;
+            }
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(text));
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+      return text;
+    }
+    Sleep(10);
+  }
+  return "";
+}
+
+TEST(Startup, OutOfMemoryShowsTheBoxAndReturnsTheCode) {
+  std::string shownText;
+  std::thread dismisser([&] { shownText = DismissBox("Out of memory"); });
+  const int32_t exitCode = RunProgram(GetModuleHandleA(nullptr), "Meniscus.scr /s", SW_SHOW, NoMemory);
+  dismisser.join();
+  EXPECT_EQ(static_cast<uint32_t>(exitCode), 0x8007000Eu);
+  EXPECT_EQ(shownText, "The main object could not be created.");
+  EXPECT_EQ(theApp, nullptr);
+}
+
+TEST(Startup, DestroysTheObjectAfterEveryHandler) {
+  const char* commandLines[] = {"Meniscus.scr /p 0", "Meniscus.scr /a", "Meniscus.scr /s"};
+  for (const char* commandLine : commandLines) {
+    destroyed = 0;
+    EXPECT_EQ(RunProgram(GetModuleHandleA(nullptr), commandLine, SW_SHOW, Tracking), 0)
+        << commandLine;
+    EXPECT_EQ(destroyed, 1) << commandLine;
+  }
+}
+
+}  // namespace
