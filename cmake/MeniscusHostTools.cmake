@@ -1,14 +1,16 @@
-# Build-time tools (literal encoder, TEX writer, picture generators) always run on the build
-# machine. A native build builds them in-tree; a cross build builds tools/ once more as a native
-# project of its own and runs the results.
+# Build-time tools (literal encoder, icon, logo and picture generators, TEX writer) always run on
+# the build machine. A native build builds them in-tree; a cross build builds tools/ once more as
+# a native project of its own and runs the results.
 #
-# meniscus_host_tool(<var> <name>) sets <var> to a path usable in add_custom_command, and
-# MENISCUS_HOST_TOOLS_TARGET to the target that builds it.
+# meniscus_host_tool(<var> <name>) sets <var> to a path usable in add_custom_command.
+# MENISCUS_HOST_TOOLS_DEPENDS holds what a command running a tool must depend on, so that a
+# changed tool regenerates its outputs.
+
+set(host_tool_names encode_literals make_icon make_logo tex_tool)
 
 if(CMAKE_CROSSCOMPILING)
   include(ExternalProject)
   set(MENISCUS_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host-tools)
-  set(host_tool_names encode_literals make_icon)
   set(host_tool_paths)
   foreach(tool IN LISTS host_tool_names)
     list(APPEND host_tool_paths ${MENISCUS_HOST_TOOLS_DIR}/${tool})
@@ -23,14 +25,14 @@ if(CMAKE_CROSSCOMPILING)
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${host_tool_paths})
-  set(MENISCUS_HOST_TOOLS_TARGET host_tools)
+  set(MENISCUS_HOST_TOOLS_DEPENDS host_tools ${host_tool_paths})
   function(meniscus_host_tool var name)
     set(${var} ${MENISCUS_HOST_TOOLS_DIR}/${name} PARENT_SCOPE)
   endfunction()
 else()
   set(MENISCUS_SOURCE_DIR ${PROJECT_SOURCE_DIR})
   add_subdirectory(tools)
-  set(MENISCUS_HOST_TOOLS_TARGET)
+  set(MENISCUS_HOST_TOOLS_DEPENDS ${host_tool_names})
   function(meniscus_host_tool var name)
     set(${var} $<TARGET_FILE:${name}> PARENT_SCOPE)
   endfunction()

@@ -17,17 +17,26 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-# meniscus_add_test(name SOURCES ... LIBS ...): one GoogleTest executable, its cases listed by
-# running it (under Wine when cross-compiling) just before the tests run.
+# meniscus_add_test(name SOURCES ... LIBS ... [RESOURCE_LOCK lock]): one GoogleTest executable,
+# its cases listed by running it (under Wine when cross-compiling) just before the tests run. Cases
+# of executables naming the same lock never run at the same time (shared registry values). Cases
+# of a RUN_SERIAL executable run alone (screenshots of their own windows).
 function(meniscus_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "RUN_SERIAL" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   meniscus_filter_platform_sources(sources ${ARG_SOURCES})
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests
                                              ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   add_dependencies(${name} literals)
+  set(lock_property)
+  if(ARG_RESOURCE_LOCK)
+    set(lock_property RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  if(ARG_RUN_SERIAL)
+    list(APPEND lock_property RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES TIMEOUT 120)
+                       PROPERTIES TIMEOUT 120 ${lock_property})
 endfunction()

@@ -1,6 +1,7 @@
 # Sourced by the run and test scripts: a private Xvfb and wineserver, both stopped by process id.
 #   start_xvfb       sets DISPLAY to a new Xvfb 1024x768x24 and XVFB_PID
-#   start_wineserver starts a persistent wineserver for $WINEPREFIX and sets WINESERVER_PID
+#   start_wineserver WRAPPER  starts a persistent wineserver for $WINEPREFIX, sets WINESERVER_PID,
+#                    and boots the prefix through the build's wine-run wrapper
 #   stop_services    stops what the two started
 
 start_xvfb() {
@@ -21,6 +22,8 @@ start_wineserver() {
   mkdir -p "$WINEPREFIX"
   wineserver -f -p >/dev/null 2>&1 &
   WINESERVER_PID=$!
+  # Booting starts Wine's background services; started here, they hold no test's output open.
+  "$1" cmd /c exit </dev/null >/dev/null 2>&1
 }
 
 stop_services() {

@@ -17,7 +17,7 @@ fi
 
 start_xvfb
 trap stop_services EXIT
-start_wineserver
+start_wineserver "$root/build/win64/wine-run"
 "$root/build/win64/wine-run" "$saver" /s &
 saver_pid=$!
 sleep "${MENISCUS_RUN_SECONDS:-8}"

@@ -29,30 +29,36 @@ count_ctest() {
   failed=$((failed + bad))
 }
 
-# run_suite PRESET: builds the preset and runs its tests; a build failure counts as one failure.
-run_suite() {
+# build_suite PRESET: configures and builds; a build failure counts as one failure.
+build_suite() {
   echo "== $1: build"
-  if ! scripts/build.sh "$1" >"$logs/$1-build.log" 2>&1; then
-    tail -n 40 "$logs/$1-build.log"
-    failed=$((failed + 1))
-    return
-  fi
+  if scripts/build.sh "$1" >"$logs/$1-build.log" 2>&1; then return 0; fi
+  tail -n 40 "$logs/$1-build.log"
+  failed=$((failed + 1))
+  return 1
+}
+
+# test_suite PRESET JOBS: runs the preset's tests and adds their counts.
+test_suite() {
   echo "== $1: test"
   ctest --preset "$1" -j "$2" --timeout 300 >"$logs/$1-test.log" 2>&1
   grep -E 'tests passed|Failed|\*\*\*|Timeout' "$logs/$1-test.log" | tail -n 30
   count_ctest "$logs/$1-test.log"
 }
 
-run_suite native "$jobs"
-run_suite sanitize "$jobs"
+build_suite native && test_suite native "$jobs"
+build_suite sanitize && test_suite sanitize "$jobs"
 
-start_xvfb || exit 1
-export WINEPREFIX="$root/build/win64/wineprefix"
-start_wineserver
-trap stop_services EXIT
-run_suite win64 "$jobs"
-stop_services
-trap - EXIT
+# Wine tests mostly wait on windows, timers and sockets: run more at once than there are cores.
+if build_suite win64; then
+  start_xvfb || exit 1
+  export WINEPREFIX="$root/build/win64/wineprefix"
+  trap stop_services EXIT
+  start_wineserver "$root/build/win64/wine-run"
+  test_suite win64 8
+  stop_services
+  trap - EXIT
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

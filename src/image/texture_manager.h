@@ -10,18 +10,26 @@ class Image;
 class QuadMesh;
 
 class TextureManager {
- public:
+public:
   // Binds the image's texture, uploading it first when it is new or dirty (and shrinking it to
-  // the GL limit). HR_POINTER for null, HR_FAIL when the image has no pixels, a Rescale failure
-  // as it came; HR_OK otherwise, also when GL refused the upload.
+  // the GL limit). HR_POINTER for null, HR_FAIL when the image has no pixels (or not 3 or 4
+  // channels, which GL would read past), leaving the current binding alone; a Rescale failure as
+  // it came; HR_OK otherwise, also when GL refused the upload (the image then stays unuploaded
+  // and the next Bind tries again).
   HResult Bind(Image* image);
 
   // HR_POINTER for null, HR_FALSE when there is no texture, HR_OK after deleting it.
   HResult DeleteTexture(Image* image);
 
   // Resamples the pixels to newWidth x newHeight, nearest or interpolated. HR_FAIL without
-  // pixels or for a side below 1, HR_FALSE when the size is unchanged, HR_OUTOFMEMORY.
+  // pixels (or channels) or for a side below 1, HR_FALSE when the size is unchanged,
+  // HR_OUTOFMEMORY when the new pixels cannot be had.
   HResult Rescale(Image* image, int32_t newWidth, int32_t newHeight, bool smooth);
+
+  // Bind's step for pictures beyond the GL limit: each side above maxSize is cut to it with an
+  // interpolated Rescale, and a line goes to the debug log. HR_OK when nothing needed doing or
+  // the picture was shrunk, else Rescale's failure.
+  HResult FitToMaxSize(Image* image, int32_t maxSize);
 
   // Starts the overlay pass: a width x height orthographic space, origin at the lower left.
   HResult BeginOverlay(float width, float height);
@@ -36,6 +44,11 @@ class TextureManager {
   // centres the text on x. HR_FALSE for an empty text, else DrawMesh's result.
   HResult DrawText(float x, float y, int32_t flags, const char* format, ...)
       __attribute__((format(printf, 5, 6)));
+
+private:
+  // Uploads the pixels under a new texture name, left bound. When GL refuses them the name is
+  // released and the image stays unuploaded.
+  void Upload(Image* image);
 };
 
 // printf-style text to the system debugger output (standard error elsewhere), one line a call.

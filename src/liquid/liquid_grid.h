@@ -12,17 +12,32 @@ constexpr float WORLD_WIDTH = 1024.0f;
 constexpr float WORLD_HEIGHT = 768.0f;
 constexpr int32_t SINE_TABLE_SIZE = 2880;
 
+// The grid sizes the builder accepts; others are clamped into this range.
+constexpr int32_t MIN_GRID_COLUMNS = 2;
+constexpr int32_t MAX_GRID_COLUMNS = 640;
+constexpr int32_t MIN_GRID_ROWS = 2;
+constexpr int32_t MAX_GRID_ROWS = 480;
+
 struct LiquidGrid {
-  int32_t N = 0;  // vertices along x (columns)
-  int32_t M = 0;  // vertices along y (rows)
+  int32_t N = 0; // vertices along x (columns)
+  int32_t M = 0; // vertices along y (rows)
   int32_t vertexCount = 0;
   Vec3* positions = nullptr;
   Vec3* colors = nullptr;
   Vec3* texCoords = nullptr;
   Vec3* vertexNormals = nullptr;
   Vec3* faceNormals = nullptr;
-  uint32_t* stripIndices = nullptr;  // M - 1 strips of 2N indices, strip r at r * 2N
+  uint32_t* stripIndices = nullptr; // M - 1 strips of 2N indices, strip r at r * 2N
 };
 
 // The effect's one grid.
 extern LiquidGrid liquidGrid;
+
+// Frees any earlier grid, then builds one of columns x rows vertices (each clamped into the range
+// above) over the world plane: flat heights, white colours, normals (0, 0, 1), texture coordinates
+// spanning 0 ... 1 and one quad strip per row of cells. Also makes the simulation's own buffers
+// for that size. Returns false, with everything freed, when memory runs out.
+bool BuildLiquidGrid(int32_t columns, int32_t rows);
+
+// Frees the grid's arrays and the simulation's buffers and leaves an empty grid. Safe to repeat.
+void FreeLiquidGrid();

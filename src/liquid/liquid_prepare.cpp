@@ -1,4 +1,37 @@
-// Work before the saver window exists. Until the desktop snapshot is built there is none.
+// Work before the saver window exists: in the "Desktop" texture mode the desktop is photographed
+// now, while no window of the program covers it, and becomes the surface's background. Where the
+// platform has no screen capture (POSIX for now) the background stays empty.
+#include "image/desktop_snapshot.h"
+#include "liquid/effect_settings.h"
 #include "liquid/liquid_saver.h"
+#include "liquid/renderer_gl.h"
 
-void LiquidSaver::Prepare() {}
+namespace {
+
+// Without a current context the GL answers every query with nothing.
+bool GLContextIsCurrent() {
+  return glGetString(GL_VERSION) != nullptr;
+}
+
+} // namespace
+
+void LiquidSaver::Prepare() {
+  if (effectSettings.textureMode != TextureDesktop)
+    return;
+  uint8_t* snapshot = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  if (!SnapshotDesktop(&snapshot, &width, &height))
+    return;
+
+  // The snapshot's buffer is allocated as image pixels are, so the image takes it over.
+  background.ClearPixels();
+  background.SetName("From memory");
+  background.pixels = snapshot;
+  background.width = width;
+  background.height = height;
+  background.channels = 3;
+  background.dirty = true;
+  if (GLContextIsCurrent())
+    textures.Bind(&background);
+}

@@ -1,11 +1,185 @@
-// The liquid effect's run slots. Until the effect is built they draw nothing.
+// The liquid effect's run slots: the scene set up on the saver window's device context, one
+// simulated and drawn frame per Update, and the teardown.
 #include "liquid/liquid_saver.h"
 
-LiquidSaver::LiquidSaver() { ResetDefaults(nullptr, 0); }
-LiquidSaver::~LiquidSaver() = default;
+#include <cstdint>
 
-HResult LiquidSaver::Init(NativeWindow, NativeDC) { return HR_OK; }
-HResult LiquidSaver::Update(NativeWindow, NativeDC) { return HR_OK; }
-HResult LiquidSaver::Render(NativeWindow, NativeDC) { return HR_OK; }
-HResult LiquidSaver::Shutdown(NativeWindow, NativeDC) { return HR_OK; }
-void LiquidSaver::Resize(NativeWindow) {}
+#include "common/encoded_text.h"
+#include "common/random.h"
+#include "liquid/custom_image.h"
+#include "liquid/effect_settings.h"
+#include "liquid/frame_rate.h"
+#include "liquid/frame_timing.h"
+#include "liquid/gl_context.h"
+#include "liquid/liquid_grid.h"
+#include "liquid/movement.h"
+#include "liquid/overlay.h"
+#include "liquid/renderer.h"
+#include "liquid/simulation.h"
+#include "liquid/sine_table.h"
+#include "liquid/step_workers.h"
+#include "literals.h"
+#include "shell/clock.h"
+
+namespace {
+
+// The frame-rate overlay: a 100 x 50 glyph space, the rate written near the top-left corner.
+constexpr float OVERLAY_WIDTH = 100;
+constexpr float OVERLAY_HEIGHT = 50;
+constexpr float FRAME_RATE_X = 1;
+constexpr float FRAME_RATE_Y = 48;
+
+SurfacePose PoseOf(const MovementState& movement) {
+  SurfacePose pose;
+  pose.rotateX = movement.rotateX;
+  pose.rotateY = movement.rotateY;
+  pose.rotateZ = movement.rotateZ;
+  pose.scale = movement.scale;
+  pose.translateX = movement.translation.x;
+  pose.translateY = movement.translation.y;
+  pose.translateZ = movement.translation.z;
+  return pose;
+}
+
+// The grid size from the settings, raised to the smallest grid and written back.
+void ClampGridSettings() {
+  if (effectSettings.gridColumns < MIN_GRID_COLUMNS) {
+    effectSettings.gridColumns = MIN_GRID_COLUMNS;
+  }
+  if (effectSettings.gridRows < MIN_GRID_ROWS) {
+    effectSettings.gridRows = MIN_GRID_ROWS;
+  }
+}
+
+const char* BuiltInImageName(int32_t textureMode, EncodedText& chromify, EncodedText& sky) {
+  switch (textureMode) {
+  case TextureChromify:
+    return chromify.Text();
+  case TextureSky:
+    return sky.Text();
+  default:
+    return nullptr;
+  }
+}
+
+void LoadImages(LiquidSaver& saver) {
+  EncodedText fontName(literal::FontImageName);
+  if (!Failed(saver.font.LoadFromResource(fontName.Text()))) {
+    saver.textures.Bind(&saver.font);
+  }
+  EncodedText chromifyName(literal::ChromifyImageName);
+  EncodedText skyName(literal::SkyImageName);
+  if (const char* name = BuiltInImageName(effectSettings.textureMode, chromifyName, skyName)) {
+    saver.background.LoadFromResource(name);
+  } else if (effectSettings.textureMode == TextureCustom) {
+    LoadCustomImage(effectSettings.customImagePath, &saver.background);
+  }
+}
+
+void DrawSurfaceWithBackground(LiquidSaver& saver) {
+  EncodedText marker(literal::SphereMapMarker);
+  SurfaceTexturing texturing =
+      ChooseTexturing(effectSettings.textureMode, effectSettings.customImagePath, marker.Text());
+  // A custom picture that could not be loaded leaves the surface white rather than showing
+  // whatever texture happens to be bound.
+  if (effectSettings.textureMode == TextureCustom && !saver.background.HasPixels()) {
+    texturing = SurfaceTexturing{false, false};
+  }
+  SetSurfaceTextured(texturing.textured);
+  if (texturing.textured) {
+    saver.textures.Bind(&saver.background);
+  }
+  DrawLiquidSurface(liquidGrid, texturing.sphereMapped, effectSettings.colorTweakEnabled != 0);
+}
+
+void DrawFrameRate(LiquidSaver& saver) {
+  const int32_t rate = CountFrame(frameRateCounter, frameRateClock);
+  saver.textures.Bind(&saver.font);
+  saver.textures.BeginOverlay(OVERLAY_WIDTH, OVERLAY_HEIGHT);
+  SetOpaqueWhite();
+  EncodedText format(literal::FrameRateFormat);
+  saver.textures.DrawText(FRAME_RATE_X, FRAME_RATE_Y, 0, format.Text(), rate);
+  EndOverlay();
+}
+
+} // namespace
+
+LiquidSaver::LiquidSaver() {
+  ResetDefaults(nullptr, 0);
+}
+
+// A run that never reached Shutdown must not leave worker threads behind.
+LiquidSaver::~LiquidSaver() {
+  StopStepWorkers();
+}
+
+HResult LiquidSaver::Init(NativeWindow window, NativeDC dc) {
+  int32_t width = 0;
+  int32_t height = 0;
+  DrawableSize(window, dc, &width, &height);
+  SeedSaverRandom(static_cast<uint32_t>(static_cast<uint64_t>(ClockMs())));
+  if (!SetUpGLContext(dc, &glContext, nullptr)) {
+    return HR_FAIL;
+  }
+  FillSineTable();
+  FreeLiquidGrid();
+  ClampGridSettings();
+  if (!BuildLiquidGrid(effectSettings.gridColumns, effectSettings.gridRows)) {
+    // Without a grid there is nothing to draw: give the context back so the run ends cleanly.
+    ReleaseGLContext(dc, glContext);
+    glContext = nullptr;
+    return HR_OUTOFMEMORY;
+  }
+  effectSettings.vertexCount = liquidGrid.vertexCount;
+  SetFixedSceneState(width, height);
+  StartMovement();
+  LoadImages(*this);
+  frameRateCounter = FrameRateCounter{};
+  ResetSimulation();
+  StartStepWorkers();
+  Step(0);
+  return HR_OK;
+}
+
+HResult LiquidSaver::Update(NativeWindow window, NativeDC dc) {
+  // Nothing to simulate before a successful Init or after Shutdown.
+  if (liquidGrid.positions == nullptr) {
+    return HR_OK;
+  }
+  Step(BeginFrameTiming(ClockMs));
+  Render(window, dc);
+  EndFrameTiming(ClockMs);
+  return HR_OK;
+}
+
+HResult LiquidSaver::Render(NativeWindow, NativeDC dc) {
+  if (glContext == nullptr) {
+    return HR_OK;
+  }
+  BeginSurfaceFrame(PoseOf(movementState));
+  DrawSurfaceWithBackground(*this);
+  if (showFrameRate != 0) {
+    DrawFrameRate(*this);
+  }
+  PresentFrame(dc);
+  return HR_OK;
+}
+
+HResult LiquidSaver::Shutdown(NativeWindow, NativeDC dc) {
+  StopStepWorkers();
+  FreeDripPool();
+  FreeLiquidGrid();
+  ReleaseGLContext(dc, glContext);
+  glContext = nullptr;
+  return HR_OK;
+}
+
+void LiquidSaver::Resize(NativeWindow window) {
+  if (glContext == nullptr) {
+    return;
+  }
+  int32_t width = 0;
+  int32_t height = 0;
+  DrawableSize(window, nullptr, &width, &height);
+  SetViewport(width, height);
+}

@@ -1,4 +1,210 @@
-// The saver run of the drawing modes. Until the saver window is built a run ends at once.
-#include "shell/saver_app.h"
+// The saver run of the drawing modes: settings and run count, the desktop snapshot, the window
+// (a child of the preview window, or topmost over the whole screen after an optional display
+// mode switch), the effect's start, the message loop that draws whenever no message waits, the
+// clean-up, the run's time, and the maker's web page when the user asked for it.
+#include <windows.h>
 
-void SaverApp::Run(NativeWindow, int32_t) {}
+#include "common/encoded_text.h"
+#include "common/settings_store.h"
+#include "literals.h"
+#include "shell/clock.h"
+#include "shell/display_mode.h"
+#include "shell/run_rules.h"
+#include "shell/saver_app.h"
+#include "shell/saver_window_win.h"
+#include "update/web_page.h"
+
+namespace {
+
+constexpr int32_t RUN_COUNT_INDEX = 80;
+constexpr int32_t TOTAL_RUN_SECONDS_INDEX = 81;
+constexpr DWORD SAVER_EXTENDED_STYLE = WS_EX_TOPMOST;
+constexpr DWORD SAVER_STYLE = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr DWORD PREVIEW_STYLE = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+
+void WarningBox(const char* encodedText, const char* encodedCaption) {
+  EncodedText text(encodedText);
+  EncodedText caption(encodedCaption);
+  MessageBoxA(nullptr, text.Text(), caption.Text(), MB_ICONWARNING | MB_OK);
+}
+
+bool AccessRunValue(bool save, int32_t index, int32_t* integer, float* real) {
+  EncodedText key(literal::SettingsKey);
+  return AccessValue(save, CURRENT_USER_ROOT, key.Text(), 0, index, integer, real, nullptr, 0);
+}
+
+void CountRun() {
+  int32_t runCount = 0;
+  AccessRunValue(false, RUN_COUNT_INDEX, &runCount, nullptr);
+  ++runCount;
+  AccessRunValue(true, RUN_COUNT_INDEX, &runCount, nullptr);
+}
+
+// The start is kept at the clock's own precision: a single-precision reading of a clock that
+// counts from system start loses whole seconds once the system has run for a few months.
+void AddRunTime(double startMs) {
+  const float elapsedSeconds = static_cast<float>((ClockMs() - startMs) * 0.001);
+  float totalRunSeconds = 0.0f;
+  AccessRunValue(false, TOTAL_RUN_SECONDS_INDEX, nullptr, &totalRunSeconds);
+  totalRunSeconds += elapsedSeconds;
+  AccessRunValue(true, TOTAL_RUN_SECONDS_INDEX, nullptr, &totalRunSeconds);
+}
+
+// Where and how large the window is, and under which title.
+struct WindowPlan {
+  HWND parent = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  char title[WINDOW_TEXT_SIZE] = {};
+};
+
+// The preview goes into the control panel's window; false when there is none.
+bool PlanPreview(HWND parent, WindowPlan* plan) {
+  if (!parent || !IsWindow(parent))
+    return false;
+  RECT client{};
+  GetClientRect(parent, &client);
+  plan->parent = parent;
+  plan->width = client.right - client.left;
+  plan->height = client.bottom - client.top;
+  EncodedText previewTitle(literal::PreviewTitle);
+  lstrcpynA(plan->title, previewTitle.Text(), sizeof plan->title);
+  return true;
+}
+
+// Full screen: none while another copy runs (that one comes to the front), none when the chosen
+// display mode cannot be set.
+bool PlanFullScreen(const char* className, const DisplayModePlan& modePlan, WindowPlan* plan) {
+  HWND running = FindWindowA(className, plan->title);
+  if (running && IsWindow(running)) {
+    SetForegroundWindow(running);
+    return false;
+  }
+  plan->width = GetSystemMetrics(SM_CXSCREEN);
+  plan->height = GetSystemMetrics(SM_CYSCREEN);
+  if (!modePlan.switchMode)
+    return true;
+  const DisplayMode& mode = modePlan.mode;
+  if (!SwitchDisplayMode(mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate)) {
+    WarningBox(literal::ModeFailedText, literal::ProgramName);
+    return false;
+  }
+  plan->width = mode.width;
+  plan->height = mode.height;
+  return true;
+}
+
+HWND CreateSaverWindow(const char* className, const WindowPlan& plan) {
+  const bool fullScreen = currentMode == ModeSaver;
+  return CreateWindowExA(fullScreen ? SAVER_EXTENDED_STYLE : 0, className, plan.title,
+                         fullScreen ? SAVER_STYLE : PREVIEW_STYLE, 0, 0, plan.width, plan.height,
+                         plan.parent, nullptr, static_cast<HINSTANCE>(moduleInstance), nullptr);
+}
+
+void SetSaverRunning(bool running) {
+  BOOL previous = FALSE;
+  SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? 1 : 0, &previous, 0);
+}
+
+// Gives the system its normal state back after a full-screen run.
+void EndFullScreen(const DisplayModePlan& modePlan) {
+  SetSaverRunning(false);
+  if (modePlan.restoreAtEnd)
+    SwitchDisplayMode(0, 0, 0, 0);
+}
+
+// Draws a frame whenever no message waits, until the window is gone or the effect fails.
+void RunMessageLoop(SaverApp& app, HDC dc) {
+  for (;;) {
+    MSG message;
+    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT)
+        return;
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    } else if (LoopShouldWait(app.notReady, app.suspended, app.stopWhenMonitorOff)) {
+      WaitMessage();
+    } else {
+      if (Failed(app.Update(saverWindow, dc)))
+        return;
+      Sleep(0);
+    }
+  }
+}
+
+// Starts the effect on the window and runs the loop, then stops the effect. False when the effect
+// could not start; the device context is released either way.
+bool StartAndRun(SaverApp& app, int32_t showCommand) {
+  const bool fullScreen = currentMode == ModeSaver;
+  ScopedWindowDC dc(saverWindow);
+  if (Failed(app.Init(saverWindow, dc.Get())))
+    return false;
+  app.notReady = false;
+  if (fullScreen)
+    SetForegroundWindow(saverWindow);
+  ShowWindow(saverWindow, showCommand);
+  if (fullScreen)
+    app.updater.ArmUpdateCheck(saverWindow);
+  RunMessageLoop(app, dc.Get());
+  app.Shutdown(saverWindow, dc.Get());
+  return true;
+}
+
+void OpenRequestedPage() {
+  bool browserFound = false;
+  EnumWindows(BrowserWindowFinder, reinterpret_cast<LPARAM>(&browserFound));
+  if (!browserFound)
+    MessageBoxA(nullptr,
+                "You must close the new web browser window when finished in order for the "
+                "screen saver to properly activate again.",
+                "Please Note", MB_ICONINFORMATION | MB_OK);
+  EncodedText address(literal::MakerPageAddress);
+  OpenWebPage(address.Text(), !browserFound);
+}
+
+} // namespace
+
+void SaverApp::Run(NativeWindow parentWindow, int32_t showCommand) {
+  EncodedText classText(literal::SaverWindowClass);
+  EncodedText programName(literal::ProgramName);
+  char className[WINDOW_TEXT_SIZE];
+  lstrcpynA(className, classText.Text(), sizeof className);
+  WindowPlan plan;
+  lstrcpynA(plan.title, programName.Text(), sizeof plan.title);
+  const bool fullScreen = currentMode == ModeSaver;
+
+  LoadSettings(parentWindow);
+  CountRun();
+  const double startMs = ClockMs();
+  Prepare();
+
+  if (!RegisterSaverClass(className)) {
+    WarningBox(literal::ClassFailedText, literal::ErrorCaption);
+    return;
+  }
+  EncodedText modeFormat(literal::DisplayModeFormat);
+  const DisplayModePlan modePlan =
+      fullScreen ? PlanDisplayMode(resolutionText, modeFormat.Text()) : DisplayModePlan{};
+  const bool planned = fullScreen ? PlanFullScreen(className, modePlan, &plan)
+                                  : PlanPreview(static_cast<HWND>(parentWindow), &plan);
+  if (!planned)
+    return;
+
+  suspended = true;
+  saverWindow = CreateSaverWindow(className, plan);
+  if (!saverWindow) {
+    WarningBox(literal::WindowFailedText, literal::ErrorCaption);
+    return;
+  }
+  if (fullScreen)
+    SetSaverRunning(true);
+
+  const bool started = StartAndRun(*this, showCommand);
+  if (fullScreen)
+    EndFullScreen(modePlan);
+  if (!started)
+    return;
+  AddRunTime(startMs);
+  if (pageRequest)
+    OpenRequestedPage();
+}

@@ -1,6 +1,7 @@
 // The system-information report for support mails, and putting text on the clipboard.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "common/platform_types.h"
@@ -9,5 +10,32 @@
 // The whole report, CR LF line ends; `window` may receive a temporary OpenGL context.
 std::string BuildSystemInfoReport(NativeWindow window);
 
-// Puts the text on the clipboard as plain text: HR_OK, HR_FAIL or HR_OUTOFMEMORY.
+// Puts the text on the clipboard as plain text: HR_OK, HR_FAIL (the clipboard cannot be opened,
+// emptied or filled), HR_OUTOFMEMORY, or HR_POINTER for a null text. Where the clipboard cannot
+// be opened it is left as it was. HR_NOTIMPL where there is no clipboard.
 HResult CopyTextToClipboard(const char* text);
+
+// The values the report is made of.
+struct SystemInfoParts {
+  std::string windowsName;
+  bool server = false;
+  std::string versionText;
+  bool processorKnown = false; // false when identification failed
+  std::string processorLine;
+  uint64_t totalPhysicalBytes = 0;
+  std::string openGLText; // lines 4 to 6 without the last CR LF, or the error line
+};
+
+// Lays the parts out as the report's lines, each label 13 characters wide.
+std::string AssembleSystemInfoReport(const SystemInfoParts& parts);
+
+// The OpenGL vendor, renderer and version lines, read from a temporary context on the window;
+// the single error line (no CR LF) when any of them cannot be had.
+std::string DescribeOpenGL(NativeWindow window);
+
+// "GL_VENDOR:   ..." CR LF "GL_RENDERER: ..." CR LF "GL_VERSION:  ...", or the error line when
+// any string is null.
+std::string OpenGLLines(const char* vendor, const char* renderer, const char* version);
+
+// The machine's physical memory in bytes; 0 when it cannot be asked.
+uint64_t TotalPhysicalMemory();

@@ -7,15 +7,18 @@
 #include <atomic>
 #include <thread>
 
+#include "common/memory_store.h"
 #include "shell/startup.h"
 
 namespace {
 
 std::atomic<int> destroyed{0};
 
+// Its effect cannot start, so that the drawing modes end at once.
 class TrackingApp : public SaverApp {
  public:
   ~TrackingApp() override { ++destroyed; }
+  HResult Init(NativeWindow, NativeDC) override { return HR_FAIL; }
 };
 
 SaverApp* NoMemory() { return nullptr; }
@@ -57,12 +60,16 @@ TEST(Startup, OutOfMemoryShowsTheBoxAndReturnsTheCode) {
 }
 
 TEST(Startup, DestroysTheObjectAfterEveryHandler) {
+  MemoryStore settings;
+  ScopedStoreOverride keepTheRegistry(settings);
   const char* commandLines[] = {"Meniscus.scr /p 0", "Meniscus.scr /a", "Meniscus.scr /s"};
   for (const char* commandLine : commandLines) {
     destroyed = 0;
     EXPECT_EQ(RunProgram(GetModuleHandleA(nullptr), commandLine, SW_SHOW, Tracking), 0)
         << commandLine;
     EXPECT_EQ(destroyed, 1) << commandLine;
+    // Each process registers the saver class once; these runs share one process.
+    UnregisterClassA("MeniscusSaverWindow", GetModuleHandleA(nullptr));
   }
 }
 

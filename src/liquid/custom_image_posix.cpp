@@ -1,0 +1,69 @@
+// The custom picture where there is no system decoder: PNG files only, read whole after the
+// checks on the path and the file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <new>
+
+#include "image/image.h"
+#include "liquid/custom_image.h"
+
+namespace {
+
+class ScopedFile {
+public:
+  explicit ScopedFile(int descriptor) : descriptor_(descriptor) {}
+  ~ScopedFile() {
+    if (descriptor_ >= 0) {
+      close(descriptor_);
+    }
+  }
+  ScopedFile(const ScopedFile&) = delete;
+  ScopedFile& operator=(const ScopedFile&) = delete;
+  int Get() const { return descriptor_; }
+
+private:
+  int descriptor_;
+};
+
+bool ReadWhole(int descriptor, uint8_t* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t got = read(descriptor, buffer + done, size - done);
+    if (got <= 0) {
+      return false;
+    }
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+} // namespace
+
+HResult LoadCustomImage(const char* path, Image* image) {
+  if (image == nullptr) {
+    return HR_POINTER;
+  }
+  image->ClearPixels();
+  if (path == nullptr || path[0] == '\0' || IsDevicePath(path)) {
+    return HR_INVALIDARG;
+  }
+  // Non-blocking, so that a FIFO cannot hold the saver up before the type check below.
+  ScopedFile file(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat status = {};
+  if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_size <= 0 || status.st_size > CUSTOM_IMAGE_MAX_FILE_BYTES) {
+    return HR_FAIL;
+  }
+  const auto size = static_cast<size_t>(status.st_size);
+  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size]);
+  if (!bytes) {
+    return HR_OUTOFMEMORY;
+  }
+  if (!ReadWhole(file.Get(), bytes.get(), size)) {
+    return HR_FAIL;
+  }
+  return DecodePng(bytes.get(), size, image);
+}

@@ -1,0 +1,178 @@
+// The drawing of the liquid surface in fixed-function OpenGL 1.1.
+#include "liquid/renderer.h"
+
+#include <cstring>
+
+#include "liquid/effect_settings.h"
+#include "liquid/renderer_gl.h"
+
+namespace {
+
+constexpr int32_t MARKER_OFFSET_FROM_END = 6;
+constexpr double FIELD_OF_VIEW = 90.0;
+// The aspect ratio is fixed whatever the window's shape; the single-precision value is intended.
+constexpr float ASPECT_RATIO = 1.33f;
+constexpr double NEAR_PLANE = 10.0;
+constexpr double FAR_PLANE = 1000.0;
+constexpr GLfloat SHININESS = 50.0f;
+
+void SetLight() {
+  const GLfloat position[] = {0, 0, 1, 1};
+  const GLfloat ambient[] = {0.1f, 0.1f, 0.1f, 1};
+  const GLfloat diffuse[] = {1, 1, 1, 1};
+  const GLfloat specular[] = {1, 1, 1, 1};
+  glLightfv(GL_LIGHT0, GL_POSITION, position);
+  glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+  glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+}
+
+void SetMaterial() {
+  const GLfloat ambient[] = {0.1f, 0.1f, 0.1f, 1};
+  const GLfloat diffuse[] = {0, 0, 1, 1};
+  const GLfloat specular[] = {1, 1, 1, 1};
+  const GLfloat emission[] = {0, 0, 0, 1};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, SHININESS);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  glEnable(GL_COLOR_MATERIAL);
+  glColor4f(1, 1, 1, 1);
+}
+
+void SetProjection(int32_t width, int32_t height) {
+  SetViewport(width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(FIELD_OF_VIEW, ASPECT_RATIO, NEAR_PLANE, FAR_PLANE);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void SetTextureGeneration(bool enabled) {
+  if (enabled) {
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+  } else {
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+  }
+}
+
+void SetColorArray(const LiquidGrid& grid, bool enabled) {
+  if (enabled) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(3, GL_FLOAT, 0, grid.colors);
+  } else {
+    glDisableClientState(GL_COLOR_ARRAY);
+  }
+}
+
+void SetSurfaceArrays(const LiquidGrid& grid) {
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glTexCoordPointer(3, GL_FLOAT, 0, grid.texCoords);
+  glNormalPointer(GL_FLOAT, 0, grid.vertexNormals);
+  glVertexPointer(3, GL_FLOAT, 0, grid.positions);
+  glColor4f(1, 1, 1, 1);
+}
+
+} // namespace
+
+bool IsSphereMapPath(const char* path, const char* marker) {
+  if (path == nullptr || marker == nullptr) {
+    return false;
+  }
+  const size_t length = std::strlen(path);
+  if (length <= static_cast<size_t>(MARKER_OFFSET_FROM_END) || std::strlen(marker) < 2) {
+    return false;
+  }
+  return std::strncmp(path + length - MARKER_OFFSET_FROM_END, marker, 2) == 0;
+}
+
+SurfaceTexturing ChooseTexturing(int32_t textureMode, const char* customImagePath,
+                                 const char* sphereMapMarker) {
+  SurfaceTexturing texturing;
+  switch (textureMode) {
+  case TextureDesktop:
+    break;
+  case TextureChromify:
+  case TextureSky:
+    texturing.sphereMapped = true;
+    break;
+  case TextureCustom:
+    texturing.sphereMapped = IsSphereMapPath(customImagePath, sphereMapMarker);
+    break;
+  default:
+    texturing.textured = false;
+    break;
+  }
+  return texturing;
+}
+
+void SetViewport(int32_t width, int32_t height) {
+  glViewport(0, 0, width, height);
+}
+
+void SetSurfaceTextured(bool textured) {
+  if (textured) {
+    glEnable(GL_TEXTURE_2D);
+  } else {
+    glDisable(GL_TEXTURE_2D);
+  }
+}
+
+void SetOpaqueWhite() {
+  glColor4f(1, 1, 1, 1);
+}
+
+void SetFixedSceneState(int32_t width, int32_t height) {
+  glEnable(GL_NORMALIZE);
+  SetLight();
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  SetProjection(width, height);
+  glShadeModel(GL_SMOOTH);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
+  glDisable(GL_ALPHA_TEST);
+  SetMaterial();
+}
+
+void BeginSurfaceFrame(const SurfacePose& pose) {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslatef(pose.translateX, pose.translateY, pose.translateZ);
+  glRotatef(pose.rotateX, 1, 0, 0);
+  glRotatef(pose.rotateY, 0, 1, 0);
+  glRotatef(pose.rotateZ, 0, 0, 1);
+  glScalef(pose.scale, pose.scale, pose.scale);
+  glTranslatef(-WORLD_WIDTH / 2, -WORLD_HEIGHT / 2, 0);
+}
+
+void DrawLiquidSurface(const LiquidGrid& grid, bool sphereMapped, bool colorTweakEnabled) {
+  if (grid.positions == nullptr || grid.stripIndices == nullptr) {
+    return;
+  }
+  SetTextureGeneration(sphereMapped);
+  SetColorArray(grid, colorTweakEnabled);
+  glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+  glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+  SetSurfaceArrays(grid);
+  // A texture upload leaves GL_DECAL behind; the light and the tint must show on the picture.
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  const GLsizei stripLength = 2 * grid.N;
+  for (int32_t row = 0; row + 1 < grid.M; ++row) {
+    glDrawElements(GL_QUAD_STRIP, stripLength, GL_UNSIGNED_INT,
+                   grid.stripIndices + static_cast<size_t>(row) * stripLength);
+  }
+  SetTextureGeneration(false);
+}

@@ -1,0 +1,53 @@
+// The drawing of the liquid surface in fixed-function OpenGL 1.1: the state that stays fixed for
+// a run, the camera transform of a frame, and the grid drawn as quad strips straight from the
+// grid's arrays. Acts on the current GL context only.
+#pragma once
+
+#include <cstdint>
+
+#include "liquid/liquid_grid.h"
+
+// How the surface is textured in a frame.
+struct SurfaceTexturing {
+  bool textured = true;      // false: a white, lit surface
+  bool sphereMapped = false; // texture coordinates generated from the normals
+};
+
+// textureMode 3, and any value outside 0 ... 4, draws untextured; modes 1 and 2 are sphere maps,
+// and so is a custom image whose path carries the marker (see IsSphereMapPath).
+SurfaceTexturing ChooseTexturing(int32_t textureMode, const char* customImagePath,
+                                 const char* sphereMapMarker);
+
+// True when the path is longer than 6 characters and the two characters that start 6 before its
+// end equal the first two of the marker ("chrome_sm.png" with the marker "sm").
+bool IsSphereMapPath(const char* path, const char* marker);
+
+// Light 0, material, projection, culling and depth test for a width x height drawable.
+void SetFixedSceneState(int32_t width, int32_t height);
+
+// The viewport follows a resized drawable; the projection stays as it is.
+void SetViewport(int32_t width, int32_t height);
+
+// The surface pass samples the bound texture, or none for a white, lit surface.
+void SetSurfaceTextured(bool textured);
+
+// The current colour for what is drawn next: opaque white.
+void SetOpaqueWhite();
+
+// The surface's pose in a frame.
+struct SurfacePose {
+  float rotateX = 0; // degrees
+  float rotateY = 0;
+  float rotateZ = 0;
+  float scale = 1;
+  float translateX = 0;
+  float translateY = 0;
+  float translateZ = -300;
+};
+
+// Clears the frame and sets the modelview to put the middle of the world plane at the pose.
+void BeginSurfaceFrame(const SurfacePose& pose);
+
+// Draws the grid with the bound texture (or none, when GL_TEXTURE_2D is off), with the colour
+// array only when tinting is on.
+void DrawLiquidSurface(const LiquidGrid& grid, bool sphereMapped, bool colorTweakEnabled);

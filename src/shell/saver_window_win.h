@@ -1,0 +1,44 @@
+// The saver window: its class, its window procedure with the close rules, and the finder of open
+// browser windows used after the run.
+#pragma once
+
+#include <windows.h>
+
+#include "shell/close_rules.h"
+
+// Size of the class-name and title buffers.
+constexpr int32_t WINDOW_TEXT_SIZE = 256;
+// Size of the buffer a top-level window's title is read into.
+constexpr int32_t BROWSER_TITLE_SIZE = 260;
+// The message that runs the password verification on the window and returns its result.
+constexpr UINT WM_VERIFY_PASSWORD = WM_APP;
+
+// The window made by Run; null before.
+extern HWND saverWindow;
+// The close rules of the window, started afresh when the window is created (for the mode that
+// currentMode holds then).
+extern CloseRules closeRules;
+
+// Registers the saver window class under that name; false when the system refuses.
+bool RegisterSaverClass(const char* className);
+
+LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// EnumWindows callback: sets *(bool*)found when the window's title is a browser's. Always
+// continues the enumeration.
+BOOL CALLBACK BrowserWindowFinder(HWND window, LPARAM found);
+
+// A window's device context, released when the holder goes.
+class ScopedWindowDC {
+public:
+  explicit ScopedWindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~ScopedWindowDC() { ReleaseDC(window_, dc_); }
+  ScopedWindowDC(const ScopedWindowDC&) = delete;
+  ScopedWindowDC& operator=(const ScopedWindowDC&) = delete;
+
+  HDC Get() const { return dc_; }
+
+private:
+  HWND window_;
+  HDC dc_;
+};

@@ -1,0 +1,127 @@
+// The report's Win32 sources: physical memory, the OpenGL strings of a temporary context on a
+// window, and the clipboard.
+#include <windows.h>
+
+#include <GL/gl.h>
+
+#include <cstring>
+
+#include "liquid/gl_context.h"
+#include "sysinfo/system_report.h"
+
+namespace {
+
+// A window's device context, released when it goes.
+class ScopedWindowDC {
+public:
+  explicit ScopedWindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~ScopedWindowDC() {
+    if (dc_ != nullptr) {
+      ReleaseDC(window_, dc_);
+    }
+  }
+  ScopedWindowDC(const ScopedWindowDC&) = delete;
+  ScopedWindowDC& operator=(const ScopedWindowDC&) = delete;
+
+  HDC Get() const { return dc_; }
+
+private:
+  HWND window_;
+  HDC dc_;
+};
+
+// A rendering context current on a device context, made no longer current and deleted when it
+// goes.
+class ScopedGLContext {
+public:
+  explicit ScopedGLContext(HDC dc) : dc_(dc) {}
+  ~ScopedGLContext() {
+    if (ready_) {
+      ReleaseGLContext(dc_, context_);
+    }
+  }
+  ScopedGLContext(const ScopedGLContext&) = delete;
+  ScopedGLContext& operator=(const ScopedGLContext&) = delete;
+
+  // Shows the set-up's own error box when no pixel format or context can be had.
+  [[nodiscard]] bool SetUp() {
+    ready_ = SetUpGLContext(dc_, &context_, nullptr);
+    return ready_;
+  }
+
+private:
+  HDC dc_;
+  NativeGLContext context_ = nullptr;
+  bool ready_ = false;
+};
+
+const char* GLText(GLenum name) {
+  return reinterpret_cast<const char*>(glGetString(name));
+}
+
+// A movable global block holding the text with its NUL, for the clipboard to own; null when no
+// memory can be had.
+HGLOBAL CopyToGlobalBlock(const char* text) {
+  const size_t size = std::strlen(text) + 1;
+  HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, size);
+  if (block == nullptr) {
+    return nullptr;
+  }
+  void* bytes = GlobalLock(block);
+  if (bytes == nullptr) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  std::memcpy(bytes, text, size);
+  GlobalUnlock(block);
+  return block;
+}
+
+} // namespace
+
+uint64_t TotalPhysicalMemory() {
+  MEMORYSTATUSEX status = {};
+  status.dwLength = sizeof status;
+  return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
+}
+
+std::string DescribeOpenGL(NativeWindow window) {
+  ScopedWindowDC dc(static_cast<HWND>(window));
+  if (dc.Get() == nullptr) {
+    return OpenGLLines(nullptr, nullptr, nullptr);
+  }
+  ScopedGLContext context(dc.Get());
+  if (!context.SetUp()) {
+    return OpenGLLines(nullptr, nullptr, nullptr);
+  }
+  // With no context created, glGetString answers null and the error line follows.
+  return OpenGLLines(GLText(GL_VENDOR), GLText(GL_RENDERER), GLText(GL_VERSION));
+}
+
+HResult CopyTextToClipboard(const char* text) {
+  if (text == nullptr) {
+    return HR_POINTER;
+  }
+  // The block is filled before the clipboard is opened and emptied, so that running out of
+  // memory does not cost the user what the clipboard held.
+  HGLOBAL block = CopyToGlobalBlock(text);
+  if (block == nullptr) {
+    return HR_OUTOFMEMORY;
+  }
+  if (!OpenClipboard(nullptr)) {
+    GlobalFree(block);
+    return HR_FAIL;
+  }
+  if (!EmptyClipboard()) {
+    CloseClipboard();
+    GlobalFree(block);
+    return HR_FAIL;
+  }
+  const bool taken = SetClipboardData(CF_TEXT, block) != nullptr;
+  CloseClipboard();
+  if (!taken) {
+    GlobalFree(block); // still ours when the clipboard refused it
+    return HR_FAIL;
+  }
+  return HR_OK;
+}

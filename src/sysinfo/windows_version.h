@@ -1,0 +1,41 @@
+// Naming the Windows version for the system report: a table over the version numbers, and the
+// system queries that feed it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr uint32_t PLATFORM_WINDOWS_9X = 1;
+constexpr uint32_t PLATFORM_WINDOWS_NT = 2;
+constexpr uint32_t PLATFORM_WINDOWS_CE = 3;
+
+// The fields of the system's version information the report uses.
+struct WindowsVersionInfo {
+  uint32_t platform = 0;
+  uint32_t major = 0;
+  uint32_t minor = 0;
+  uint32_t build = 0;      // as reported; only its low 16 bits count
+  std::string servicePack; // szCSDVersion
+};
+
+struct WindowsVersionDescription {
+  std::string versionText;
+  bool server = false;
+};
+
+// The name of the version, such as "Windows 98 SE"; "unknown Windows version" for anything the
+// table does not know, and for no information at all (null).
+std::string WindowsNameFor(const WindowsVersionInfo* info);
+
+// "major.minor.build service-pack" on the 9x and NT platforms, empty elsewhere and for null.
+std::string VersionTextFor(const WindowsVersionInfo* info);
+
+// Whether a "ProductType" value names a server ("SERVERNT" in any case).
+bool IsServerProductType(std::string_view productType);
+
+// The name of the running system's version ("unknown Windows version" where there is none).
+std::string WindowsName();
+
+// The running system's version text and server flag; an empty text when it cannot be asked.
+WindowsVersionDescription DescribeWindowsVersion();

@@ -1,0 +1,103 @@
+// Asking the system for its version information and whether it is a server product.
+#include <windows.h>
+
+#include <string.h>
+
+#include "sysinfo/windows_version.h"
+
+namespace {
+
+constexpr const char* PRODUCT_OPTIONS_KEY = "SYSTEM\\CurrentControlSet\\Control\\ProductOptions";
+constexpr const char* PRODUCT_TYPE_VALUE = "ProductType";
+constexpr DWORD PRODUCT_TYPE_SIZE = 80;
+
+static_assert(sizeof(OSVERSIONINFOA) == 148, "the plain version information is 148 bytes");
+static_assert(sizeof(OSVERSIONINFOEXA) == 156, "the extended version information is 156 bytes");
+
+// An open registry key that closes itself.
+class ScopedRegKey {
+public:
+  ScopedRegKey() = default;
+  ~ScopedRegKey() {
+    if (key_ != nullptr) {
+      RegCloseKey(key_);
+    }
+  }
+  ScopedRegKey(const ScopedRegKey&) = delete;
+  ScopedRegKey& operator=(const ScopedRegKey&) = delete;
+
+  [[nodiscard]] bool Open(HKEY root, const char* path, REGSAM access) {
+    return RegOpenKeyExA(root, path, 0, access, &key_) == ERROR_SUCCESS;
+  }
+  HKEY Get() const { return key_; }
+
+private:
+  HKEY key_ = nullptr;
+};
+
+// Serves both the plain and the extended structure, which share their first fields.
+template <typename Version> WindowsVersionInfo FieldsOf(const Version& version) {
+  WindowsVersionInfo info;
+  info.platform = version.dwPlatformId;
+  info.major = version.dwMajorVersion;
+  info.minor = version.dwMinorVersion;
+  info.build = version.dwBuildNumber;
+  info.servicePack.assign(version.szCSDVersion,
+                          strnlen(version.szCSDVersion, sizeof version.szCSDVersion));
+  return info;
+}
+
+bool QueryPlainVersion(WindowsVersionInfo& info) {
+  OSVERSIONINFOA version = {};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (!GetVersionExA(&version)) {
+    return false;
+  }
+  info = FieldsOf(version);
+  return true;
+}
+
+// The extended structure first, as older systems answer only the plain one.
+bool QueryVersion(WindowsVersionInfo& info) {
+  OSVERSIONINFOEXA extended = {};
+  extended.dwOSVersionInfoSize = sizeof extended;
+  if (GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&extended))) {
+    info = FieldsOf(extended);
+    return true;
+  }
+  return QueryPlainVersion(info);
+}
+
+bool IsServerProduct() {
+  ScopedRegKey key;
+  if (!key.Open(HKEY_LOCAL_MACHINE, PRODUCT_OPTIONS_KEY, KEY_QUERY_VALUE)) {
+    return false;
+  }
+  char productType[PRODUCT_TYPE_SIZE] = {};
+  DWORD size = sizeof productType;
+  if (RegQueryValueExA(key.Get(), PRODUCT_TYPE_VALUE, nullptr, nullptr,
+                       reinterpret_cast<BYTE*>(productType), &size) != ERROR_SUCCESS) {
+    return false;
+  }
+  // The stored value need not end in a NUL; look no further than what was read.
+  const size_t length = strnlen(productType, size < sizeof productType ? size : sizeof productType);
+  return IsServerProductType(std::string_view(productType, length));
+}
+
+} // namespace
+
+std::string WindowsName() {
+  WindowsVersionInfo info;
+  return WindowsNameFor(QueryPlainVersion(info) ? &info : nullptr);
+}
+
+WindowsVersionDescription DescribeWindowsVersion() {
+  WindowsVersionDescription description;
+  WindowsVersionInfo info;
+  if (!QueryVersion(info)) {
+    return description;
+  }
+  description.versionText = VersionTextFor(&info);
+  description.server = info.platform == PLATFORM_WINDOWS_NT && IsServerProduct();
+  return description;
+}

@@ -1,0 +1,545 @@
+// The real settings dialog under Wine: its tabs and pages, the liquid page's bindings, the
+// movement page's numbers, what "Accept" and "Cancel" leave in the registry, and the new-version
+// prompt. With MENISCUS_SCREENS_DIR set, every page is also captured into that folder.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/encoded_text.h"
+#include "common/settings_store.h"
+#include "config/dialog_driver_win.h"
+#include "liquid/effect_settings.h"
+#include "liquid/liquid_saver.h"
+#include "literals.h"
+#include "resource.h"
+
+namespace {
+
+std::string Decoded(const char* encoded) {
+  EncodedText text(encoded);
+  return text.Text();
+}
+
+const std::string kLiquid = Decoded(literal::LiquidPageCaption);
+const std::string kMovement = Decoded(literal::MovementPageCaption);
+const std::string kGeneral = Decoded(literal::GeneralPageCaption);
+const std::string kSystemInfo = Decoded(literal::SystemInfoPageCaption);
+const std::string kSettingsKey = Decoded(literal::SettingsKey);
+
+std::string ValueNameOf(int index) {
+  return ValueName(0, index);
+}
+
+void StoreInteger(int index, int32_t value) {
+  ASSERT_TRUE(AccessValue(true, CURRENT_USER_ROOT, kSettingsKey.c_str(), 0, index, &value, nullptr,
+                          nullptr, 0));
+}
+
+void StoreFloat(int index, float value) {
+  ASSERT_TRUE(AccessValue(true, CURRENT_USER_ROOT, kSettingsKey.c_str(), 0, index, nullptr, &value,
+                          nullptr, 0));
+}
+
+void StoreText(int index, const char* value) {
+  char text[CUSTOM_IMAGE_PATH_SIZE] = {};
+  std::strncpy(text, value, sizeof text - 1);
+  ASSERT_TRUE(AccessValue(true, CURRENT_USER_ROOT, kSettingsKey.c_str(), 0, index, nullptr, nullptr,
+                          text, static_cast<uint32_t>(std::strlen(text) + 1)));
+}
+
+// The names of the values under the settings key, sorted by the registry's enumeration.
+std::vector<std::string> StoredNames() {
+  std::vector<std::string> names;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return names;
+  for (DWORD i = 0;; ++i) {
+    char name[64];
+    DWORD size = sizeof name;
+    if (RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      break;
+    names.push_back(name);
+  }
+  RegCloseKey(key);
+  return names;
+}
+
+bool IsStored(int index) {
+  for (const std::string& name : StoredNames())
+    if (name == ValueNameOf(index))
+      return true;
+  return false;
+}
+
+int32_t LoadInteger(int index) {
+  int32_t value = -12345;
+  AccessValue(false, CURRENT_USER_ROOT, kSettingsKey.c_str(), 0, index, &value, nullptr, nullptr,
+              0);
+  return value;
+}
+
+float LoadFloat(int index) {
+  float value = -12345.0f;
+  AccessValue(false, CURRENT_USER_ROOT, kSettingsKey.c_str(), 0, index, nullptr, &value, nullptr,
+              0);
+  return value;
+}
+
+class SettingsDialogTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey.c_str());
+    moduleInstance = GetModuleHandleA(nullptr);
+    app_ = new LiquidSaver;
+    theApp = app_;
+    effectSettings = EffectSettings{};
+  }
+  void TearDown() override {
+    theApp = nullptr;
+    delete app_;
+    RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey.c_str());
+  }
+
+  // A fresh application object, as a second start of the program would have.
+  void Restart() {
+    theApp = nullptr;
+    delete app_;
+    app_ = new LiquidSaver;
+    theApp = app_;
+  }
+
+  LiquidSaver* app_ = nullptr;
+};
+
+std::string TabCaption(HWND tab, int index) {
+  char text[256] = {};
+  TCITEMA item = {};
+  item.mask = TCIF_TEXT;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  SendMessageA(tab, TCM_GETITEMA, index, reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+void ExpectLiquidDefaultsShown(DialogDriver& d) {
+  const char* liquid = kLiquid.c_str();
+  EXPECT_EQ(d.TrackbarPosition(liquid, IDC_COMPLEXITY_SLIDER), 100);
+  EXPECT_EQ(d.TrackbarPosition(liquid, IDC_SPEED_SLIDER), 80);
+  EXPECT_EQ(d.TrackbarPosition(liquid, IDC_MAX_DRIPS_SLIDER), 3);
+  EXPECT_EQ(d.TrackbarPosition(liquid, IDC_WAVE_HEIGHT_SLIDER), 500);
+  EXPECT_EQ(d.Text(d.Control(liquid, IDC_COMPLEXITY_LABEL)), "100.00");
+  EXPECT_EQ(d.Text(d.Control(liquid, IDC_SPEED_LABEL)), "0.80");
+  EXPECT_EQ(d.Text(d.Control(liquid, IDC_MAX_DRIPS_LABEL)), "   3");
+  EXPECT_EQ(d.Text(d.Control(liquid, IDC_WAVE_HEIGHT_LABEL)), "5.00");
+  EXPECT_EQ(SendMessageA(d.Control(liquid, IDC_TEXTURE_LIST), CB_GETCURSEL, 0, 0), TextureChromify);
+  EXPECT_EQ(SendMessageA(d.Control(liquid, IDC_COLOR_TWEAK), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_FALSE(IsWindowVisible(d.Control(liquid, IDC_CUSTOM_IMAGE_LABEL)));
+}
+
+void Accept(DialogDriver& d) {
+  PostMessageA(d.Dialog(), WM_COMMAND, IDOK, 0);
+}
+void Cancel(DialogDriver& d) {
+  PostMessageA(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(SettingsDialogTest, TabsInOrderWithTheLiquidPageShownFirst) {
+  RunSettingsDialog([](DialogDriver& d) {
+    HWND tab = GetDlgItem(d.Dialog(), IDC_PAGE_TABS);
+    ASSERT_EQ(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0), 4);
+    EXPECT_EQ(TabCaption(tab, 0), kLiquid);
+    EXPECT_EQ(TabCaption(tab, 1), kMovement);
+    EXPECT_EQ(TabCaption(tab, 2), kGeneral);
+    EXPECT_EQ(TabCaption(tab, 3), kSystemInfo);
+    EXPECT_TRUE(IsWindowVisible(d.Page(kLiquid.c_str())));
+    EXPECT_EQ(d.Text(d.Dialog()), "Meniscus 2.1 Settings");
+    ExpectLiquidDefaultsShown(d);
+
+    // Another tab hides the liquid page; choosing it twice changes nothing.
+    for (int repeat = 0; repeat < 2; ++repeat) {
+      d.SelectTab(2);
+      EXPECT_FALSE(IsWindowVisible(d.Page(kLiquid.c_str())));
+      EXPECT_TRUE(IsWindowVisible(d.Page(kGeneral.c_str())));
+    }
+    // The general page with the defaults.
+    HWND general = d.Page(kGeneral.c_str());
+    EXPECT_EQ(SendDlgItemMessageA(general, IDC_STOP_WHEN_MONITOR_OFF, BM_GETCHECK, 0, 0),
+              BST_CHECKED);
+    EXPECT_EQ(SendDlgItemMessageA(general, IDC_SHOW_FRAME_RATE, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendDlgItemMessageA(general, IDC_DISABLE_AUTO_UPDATE, BM_GETCHECK, 0, 0),
+              BST_UNCHECKED);
+    EXPECT_EQ(SendDlgItemMessageA(general, IDC_RESOLUTION_LIST, CB_GETCURSEL, 0, 0), 0);
+    // The about text names the program and the dialog's title.
+    const std::string about = d.Text(d.Control(kSystemInfo.c_str(), IDC_ABOUT_TEXT));
+    EXPECT_EQ(about.rfind("Meniscus 2.1", 0), 0u) << about;
+    EXPECT_NE(about.find("Meniscus 2.1 Settings"), std::string::npos);
+    Cancel(d);
+  });
+}
+
+TEST_F(SettingsDialogTest, MovingOneTrackbarRewritesAllFourSettingsAndLabels) {
+  StoreFloat(123, 0.805f);
+  StoreFloat(124, 100.7f);
+  RunSettingsDialog([](DialogDriver& d) {
+    const char* liquid = kLiquid.c_str();
+    // Between two steps the trackbar shows the value truncated, the setting keeps it.
+    EXPECT_EQ(d.TrackbarPosition(liquid, IDC_SPEED_SLIDER), 80);
+    EXPECT_FLOAT_EQ(effectSettings.speedScaling, 0.805f);
+    HWND drips = d.Control(liquid, IDC_MAX_DRIPS_SLIDER);
+    d.PressKey(drips, VK_RIGHT);
+    EXPECT_EQ(effectSettings.maxDrips, 4);
+    EXPECT_EQ(d.Text(d.Control(liquid, IDC_MAX_DRIPS_LABEL)), "   4");
+    EXPECT_FLOAT_EQ(effectSettings.speedScaling, 0.80f);
+    EXPECT_FLOAT_EQ(effectSettings.complexity, 100.0f);
+    EXPECT_EQ(d.Text(d.Control(liquid, IDC_COMPLEXITY_LABEL)), "100.00");
+    Accept(d);
+  });
+  EXPECT_EQ(LoadInteger(101), 4);
+  EXPECT_FLOAT_EQ(LoadFloat(110), 0.80f);
+  EXPECT_FLOAT_EQ(LoadFloat(124), 100.0f);
+}
+
+TEST_F(SettingsDialogTest, ResetToDefaultsRestoresTheLiquidPage) {
+  StoreInteger(107, TextureCustom);
+  StoreText(125, "C:\\Pictures\\lake.png");
+  StoreInteger(102, 0);
+  StoreFloat(124, 300.0f);
+  StoreInteger(101, 9);
+  StoreFloat(119, 55.0f);
+  RunSettingsDialog([](DialogDriver& d) {
+    const char* liquid = kLiquid.c_str();
+    HWND label = d.Control(liquid, IDC_CUSTOM_IMAGE_LABEL);
+    EXPECT_TRUE(IsWindowVisible(label));
+    EXPECT_EQ(d.Text(label), "lake.png");
+    EXPECT_EQ(d.TrackbarPosition(liquid, IDC_COMPLEXITY_SLIDER), 300);
+    EXPECT_EQ(d.Text(d.Control(kMovement.c_str(), IDC_ZOOM_AMPLITUDE)), "55");
+    d.Click(d.Control(liquid, IDC_RESET_DEFAULTS));
+    ExpectLiquidDefaultsShown(d);
+    EXPECT_EQ(d.Text(d.Control(kMovement.c_str(), IDC_ZOOM_AMPLITUDE)), "7.8");
+    EXPECT_STREQ(effectSettings.customImagePath, "C:\\Pictures\\lake.png");
+    Cancel(d);
+  });
+}
+
+TEST_F(SettingsDialogTest, AbsurdStoredSettingsAreShownAndSavedClamped) {
+  StoreFloat(124, 1e9f);
+  StoreInteger(101, 1000);
+  StoreInteger(107, 9);
+  StoreFloat(123, std::numeric_limits<float>::quiet_NaN());
+  StoreFloat(121, -40.0f);
+  RunSettingsDialog([](DialogDriver& d) {
+    const char* liquid = kLiquid.c_str();
+    EXPECT_EQ(d.TrackbarPosition(liquid, IDC_COMPLEXITY_SLIDER), 640);
+    EXPECT_EQ(d.Text(d.Control(liquid, IDC_COMPLEXITY_LABEL)), "640.00");
+    EXPECT_EQ(d.Text(d.Control(liquid, IDC_MAX_DRIPS_LABEL)), "  15");
+    EXPECT_EQ(d.Text(d.Control(liquid, IDC_SPEED_LABEL)), "0.80");
+    EXPECT_EQ(d.Text(d.Control(liquid, IDC_WAVE_HEIGHT_LABEL)), "0.00");
+    EXPECT_EQ(SendMessageA(d.Control(liquid, IDC_TEXTURE_LIST), CB_GETCURSEL, 0, 0), CB_ERR);
+    Accept(d);
+  });
+  EXPECT_FLOAT_EQ(LoadFloat(124), 640.0f);
+  EXPECT_EQ(LoadInteger(101), 15);
+  EXPECT_FLOAT_EQ(LoadFloat(123), 0.8f);
+  EXPECT_FLOAT_EQ(LoadFloat(121), 0.0f);
+}
+
+TEST_F(SettingsDialogTest, AcceptWritesTheWholeSetAndEnterActsAsAccept) {
+  const INT_PTR result = RunSettingsDialog([](DialogDriver& d) {
+    HWND general = d.Page(kGeneral.c_str());
+    d.Click(GetDlgItem(general, IDC_SHOW_FRAME_RATE));
+    EXPECT_EQ(theApp->showFrameRate, 1);
+    d.PressKey(d.Dialog(), VK_RETURN);
+  });
+  EXPECT_EQ(result, 1);
+  for (int index : {0, 1, 2, 3, 4, 5, 6, 100, 101, 107, 111, 112, 119, 123, 124})
+    EXPECT_TRUE(IsStored(index)) << index;
+  // Empty texts are not written.
+  for (int index : {75, 76, 125})
+    EXPECT_FALSE(IsStored(index)) << index;
+  EXPECT_EQ(LoadInteger(1), 1);
+  EXPECT_EQ(LoadInteger(2), 1);
+  EXPECT_EQ(LoadInteger(101), 3);
+  EXPECT_EQ(LoadInteger(111), 100);
+}
+
+TEST_F(SettingsDialogTest, CancelEscapeAndTheCloseBoxWriteNothing) {
+  struct Case {
+    const char* how;
+    void (*close)(DialogDriver&);
+  } cases[] = {
+      {"Cancel", [](DialogDriver& d) { d.Click(GetDlgItem(d.Dialog(), IDC_CANCEL)); }},
+      {"Escape", [](DialogDriver& d) { d.PressKey(d.Dialog(), VK_ESCAPE); }},
+      {"close box", [](DialogDriver& d) { PostMessageA(d.Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const Case& c : cases) {
+    RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey.c_str());
+    Restart();
+    const INT_PTR result = RunSettingsDialog([&c](DialogDriver& d) {
+      d.Click(d.Control(kGeneral.c_str(), IDC_SHOW_FRAME_RATE));
+      d.PressKey(d.Control(kLiquid.c_str(), IDC_MAX_DRIPS_SLIDER), VK_RIGHT);
+      c.close(d);
+    });
+    EXPECT_EQ(result, 2) << c.how;
+    // Only the count of openings is written.
+    EXPECT_EQ(StoredNames(), std::vector<std::string>{ValueNameOf(77)}) << c.how;
+  }
+}
+
+TEST_F(SettingsDialogTest, MovementNumbersAreCheckedAsTheyAreTyped) {
+  RunSettingsDialog([](DialogDriver& d) {
+    const char* movement = kMovement.c_str();
+    d.SelectTab(1);
+    HWND zoom = d.Control(movement, IDC_ZOOM_AMPLITUDE);
+    HWND warning = d.Control(movement, IDC_MOVEMENT_WARNING);
+    EXPECT_EQ(d.Text(zoom), "7.8");
+    SetWindowTextA(zoom, "lots");
+    EXPECT_FLOAT_EQ(effectSettings.zoomAmplitude, 7.8f);
+    EXPECT_NE(d.Text(warning).find("lots"), std::string::npos) << d.Text(warning);
+    // Leaving the box puts the kept value back and still says why.
+    SendMessageA(d.Page(movement), WM_COMMAND, MAKEWPARAM(IDC_ZOOM_AMPLITUDE, EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(zoom));
+    EXPECT_EQ(d.Text(zoom), "7.8");
+    EXPECT_FALSE(d.Text(warning).empty());
+    SetWindowTextA(zoom, " 12.5 ");
+    EXPECT_FLOAT_EQ(effectSettings.zoomAmplitude, 12.5f);
+    EXPECT_EQ(d.Text(warning), "");
+    SetWindowTextA(d.Control(movement, IDC_ROTATE_Y_TIME), "5");
+    d.Click(d.Control(movement, IDC_ENABLE_MOVEMENT));
+    EXPECT_EQ(effectSettings.movementEnabled, 0);
+    Accept(d);
+  });
+  EXPECT_FLOAT_EQ(LoadFloat(119), 12.5f);
+  EXPECT_FLOAT_EQ(LoadFloat(116), 5.0f);
+  EXPECT_EQ(LoadInteger(100), 0);
+}
+
+TEST_F(SettingsDialogTest, MovementDefaultsLeaveTheLiquidSettingsAlone) {
+  StoreFloat(119, 30.0f);
+  StoreInteger(101, 9);
+  RunSettingsDialog([](DialogDriver& d) {
+    d.SelectTab(1);
+    d.Click(d.Control(kMovement.c_str(), IDC_MOVEMENT_DEFAULTS));
+    EXPECT_FLOAT_EQ(effectSettings.zoomAmplitude, 7.8f);
+    EXPECT_EQ(d.Text(d.Control(kMovement.c_str(), IDC_ZOOM_AMPLITUDE)), "7.8");
+    EXPECT_EQ(effectSettings.maxDrips, 9);
+    Cancel(d);
+  });
+}
+
+std::string ListEntry(HWND list, int index) {
+  char text[RESOLUTION_TEXT_SIZE] = {};
+  if (SendMessageA(list, CB_GETLBTEXTLEN, index, 0) < RESOLUTION_TEXT_SIZE)
+    SendMessageA(list, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+TEST_F(SettingsDialogTest, ResolutionListOffersDeepModesAndSelectsTheStoredOne) {
+  std::string chosen;
+  RunSettingsDialog([&chosen](DialogDriver& d) {
+    HWND general = d.Page(kGeneral.c_str());
+    HWND list = GetDlgItem(general, IDC_RESOLUTION_LIST);
+    const int count = static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
+    ASSERT_GE(count, 1);
+    EXPECT_EQ(ListEntry(list, 0), Decoded(literal::DefaultResolutionText));
+    for (int i = 1; i < count; ++i)
+      EXPECT_EQ(ListEntry(list, i).find(", 8 bits"), std::string::npos) << ListEntry(list, i);
+    if (count < 2)
+      return Cancel(d);
+    // Picking the last entry copies its text.
+    SendMessageA(list, CB_SETCURSEL, count - 1, 0);
+    SendMessageA(general, WM_COMMAND, MAKEWPARAM(IDC_RESOLUTION_LIST, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+    chosen = ListEntry(list, count - 1);
+    EXPECT_EQ(std::string(theApp->resolutionText), chosen);
+    Accept(d);
+  });
+  if (chosen.empty())
+    GTEST_SKIP() << "the display offers no mode to choose";
+  Restart();
+  RunSettingsDialog([&chosen](DialogDriver& d) {
+    HWND list = d.Control(kGeneral.c_str(), IDC_RESOLUTION_LIST);
+    const LRESULT selected = SendMessageA(list, CB_GETCURSEL, 0, 0);
+    EXPECT_EQ(ListEntry(list, static_cast<int>(selected)), chosen);
+    Cancel(d);
+  });
+}
+
+// Chooses "Custom..." in the texture list as the list reports a confirmed choice.
+HWND ChooseCustomEntry(DialogDriver& d) {
+  HWND page = d.Page(kLiquid.c_str());
+  HWND list = GetDlgItem(page, IDC_TEXTURE_LIST);
+  SendMessageA(list, CB_SETCURSEL, TextureCustom, 0);
+  PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_TEXTURE_LIST, CBN_SELENDOK),
+               reinterpret_cast<LPARAM>(list));
+  return d.WaitForOwnedDialog(d.Dialog(), 10000);
+}
+
+TEST_F(SettingsDialogTest, CustomTextureAsksForAPictureAndGivingUpKeepsThePreviousEntry) {
+  char folder[MAX_PATH];
+  GetTempPathA(sizeof folder, folder);
+  const std::string picture = std::string(folder) + "meniscus-lake.png";
+  HANDLE file = CreateFileA(picture.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  StoreInteger(107, TextureSky);
+  RunSettingsDialog([&picture](DialogDriver& d) {
+    const char* liquid = kLiquid.c_str();
+    HWND chooser = ChooseCustomEntry(d);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(d.Text(chooser), Decoded(literal::CustomImageTitle));
+    PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+    d.WaitUntilClosed(chooser);
+    EXPECT_EQ(effectSettings.textureMode, TextureSky);
+    EXPECT_EQ(SendMessageA(d.Control(liquid, IDC_TEXTURE_LIST), CB_GETCURSEL, 0, 0), TextureSky);
+    EXPECT_FALSE(IsWindowVisible(d.Control(liquid, IDC_CUSTOM_IMAGE_LABEL)));
+
+    chooser = ChooseCustomEntry(d);
+    ASSERT_NE(chooser, nullptr);
+    // The file name box of the chooser (cmb13), then "Open".
+    SetDlgItemTextA(chooser, 0x47C, picture.c_str());
+    PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+    d.WaitUntilClosed(chooser);
+    EXPECT_EQ(effectSettings.textureMode, TextureCustom);
+    EXPECT_STRCASEEQ(effectSettings.customImagePath, picture.c_str());
+    HWND label = d.Control(liquid, IDC_CUSTOM_IMAGE_LABEL);
+    EXPECT_TRUE(IsWindowVisible(label));
+    EXPECT_STRCASEEQ(d.Text(label).c_str(), "meniscus-lake.png");
+    Accept(d);
+  });
+  DeleteFileA(picture.c_str());
+  EXPECT_EQ(LoadInteger(107), TextureCustom);
+}
+
+TEST_F(SettingsDialogTest, SwatchesActAsButtonsOnlyUnderTheCursor) {
+  RunSettingsDialog([](DialogDriver& d) {
+    HWND page = d.Page(kLiquid.c_str());
+    HWND swatch = GetDlgItem(page, IDC_MAX_COLOR_SWATCH);
+    // A release away from both swatches opens nothing.
+    SetCursorPos(0, 0);
+    PostMessageA(page, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(d.WaitForOwnedDialog(d.Dialog(), 500), nullptr);
+    RECT area;
+    GetWindowRect(swatch, &area);
+    SetCursorPos((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+    PostMessageA(page, WM_LBUTTONUP, 0, 0);
+    HWND chooser = d.WaitForOwnedDialog(d.Dialog(), 10000);
+    ASSERT_NE(chooser, nullptr);
+    PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+    d.WaitUntilClosed(chooser);
+    EXPECT_EQ(effectSettings.maxColor, 0xFFFFFF);
+    // On another page the liquid page's swatches do nothing.
+    d.SelectTab(2);
+    PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_MAX_COLOR_SWATCH, 0), 0);
+    EXPECT_EQ(d.WaitForOwnedDialog(d.Dialog(), 500), nullptr);
+    Cancel(d);
+  });
+}
+
+TEST_F(SettingsDialogTest, F1OnAPageShowsTheHelpOnce) {
+  RunSettingsDialog([](DialogDriver& d) {
+    const std::string caption = Decoded(literal::HelpCaption);
+    // What the system makes of F1 on the focused control; a posted key would bypass it.
+    constexpr UINT WM_KEYF1 = 0x004D;
+    PostMessageA(d.Control(kLiquid.c_str(), IDC_SPEED_SLIDER), WM_KEYF1, 0, 0);
+    HWND box = d.WaitForMessageBox(caption, 5000);
+    ASSERT_NE(box, nullptr);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    d.WaitUntilClosed(box);
+    EXPECT_EQ(d.WaitForMessageBox(caption, 500), nullptr);
+    Cancel(d);
+  });
+}
+
+struct PromptCase {
+  const char* name;
+  const char* latest;
+  int32_t disableAutoUpdate;
+  int promptsFirst;
+  int promptsSecond;
+  bool notice;
+};
+
+class NewVersionTest : public SettingsDialogTest,
+                       public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(NewVersionTest, PromptsAtMostOncePerVersion) {
+  const PromptCase& c = GetParam();
+  if (c.latest[0] != '\0')
+    StoreText(75, c.latest);
+  StoreInteger(4, c.disableAutoUpdate);
+  const std::string notice = Decoded(literal::StatusNotice);
+  for (int opening = 0; opening < 2; ++opening) {
+    Restart();
+    int prompts = -1;
+    RunSettingsDialog(
+        [&](DialogDriver& d) {
+          HWND status = GetDlgItem(d.Dialog(), IDC_STATUS_LINE);
+          EXPECT_EQ(d.Text(status), c.notice ? notice : "");
+          EXPECT_EQ(IsWindowEnabled(status) != FALSE, c.notice);
+          Cancel(d);
+        },
+        PromptAnswer::No, &prompts);
+    EXPECT_EQ(prompts, opening == 0 ? c.promptsFirst : c.promptsSecond) << c.latest;
+  }
+  EXPECT_EQ(LoadInteger(77), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, NewVersionTest,
+                         ::testing::Values(PromptCase{"Newer", "v2.2", 0, 1, 0, true},
+                                           PromptCase{"NewerNoUpdates", "v2.2", 1, 0, 0, true},
+                                           PromptCase{"Same", "v2.1", 0, 0, 0, false},
+                                           PromptCase{"Empty", "", 0, 0, 0, false},
+                                           PromptCase{"NotANumber", "vnext", 0, 0, 0, false}),
+                         [](const ::testing::TestParamInfo<PromptCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(SettingsDialogTest, CopyPutsTheReportWithItsTrailerOnTheClipboard) {
+  RunSettingsDialog([](DialogDriver& d) {
+    d.SelectTab(3);
+    PostMessageA(d.Control(kSystemInfo.c_str(), IDC_COPY_SYSTEM_INFO), BM_CLICK, 0, 0);
+    HWND box = d.WaitForMessageBox(Decoded(literal::CopiedCaption), 20000);
+    ASSERT_NE(box, nullptr);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    Cancel(d);
+  });
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE data = GetClipboardData(CF_TEXT);
+  std::string text = data ? static_cast<const char*>(GlobalLock(data)) : "";
+  if (data)
+    GlobalUnlock(data);
+  CloseClipboard();
+  const size_t trailer = text.rfind("-- Meniscus 2.1 screen saver, report taken ");
+  ASSERT_NE(trailer, std::string::npos) << text;
+  EXPECT_GT(trailer, 0u);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
+// Pictures of every page for a look by eye, when asked for.
+TEST_F(SettingsDialogTest, CapturesEveryPage) {
+  const char* folder = std::getenv("MENISCUS_SCREENS_DIR");
+  if (!folder)
+    GTEST_SKIP() << "MENISCUS_SCREENS_DIR is not set";
+  StoreText(75, "v2.2");
+  StoreInteger(4, 1);
+  RunSettingsDialog([folder](DialogDriver& d) {
+    const char* names[] = {"liquid", "movement", "general", "system"};
+    for (int i = 0; i < 4; ++i) {
+      d.SelectTab(i);
+      Sleep(300);
+      d.Settle();
+      EXPECT_TRUE(d.Capture(std::string(folder) + "\\" + names[i] + ".bmp")) << names[i];
+    }
+    Cancel(d);
+  });
+}
+
+} // namespace

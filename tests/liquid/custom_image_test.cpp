@@ -1,0 +1,209 @@
+// The user's own picture: PNG decoding into the Image's bottom-first rows, and the refusal of
+// paths and files that are not a picture of sensible size.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "image/image.h"
+#include "liquid/custom_image.h"
+#include "png_file.h"
+
+namespace {
+
+std::vector<uint8_t> ReadFixture(const std::string& name) {
+  std::ifstream file(std::string(MENISCUS_FIXTURE_DIR) + "/" + name, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
+                              std::istreambuf_iterator<char>());
+}
+
+// Rows of `expected` are top row first; the image's are bottom row first.
+void ExpectRowsFlipped(const Image& image, const std::vector<uint8_t>& expected) {
+  const size_t row = static_cast<size_t>(image.width) * image.channels;
+  ASSERT_EQ(expected.size(), row * image.height);
+  for (int32_t y = 0; y < image.height; ++y) {
+    const uint8_t* got = image.pixels + static_cast<size_t>(image.height - 1 - y) * row;
+    ASSERT_TRUE(std::equal(got, got + row, expected.begin() + y * row)) << "row " << y;
+  }
+}
+
+TEST(PngDecoding, ReversesEveryRowFilterAcrossSplitData) {
+  const std::vector<uint8_t> png = ReadFixture("filters_rgba.png");
+  Image image;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), &image), HR_OK);
+  EXPECT_EQ(image.width, 24);
+  EXPECT_EQ(image.height, 16);
+  EXPECT_EQ(image.channels, 4);
+  EXPECT_TRUE(image.dirty);
+  ExpectRowsFlipped(image, ReadFixture("filters_rgba.raw"));
+}
+
+TEST(PngDecoding, PaletteWithTransparencyBecomesRgba) {
+  const std::vector<uint8_t> png = ReadFixture("palette.png");
+  Image image;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), &image), HR_OK);
+  EXPECT_EQ(image.channels, 4);
+  ExpectRowsFlipped(image, ReadFixture("palette.raw"));
+}
+
+TEST(PngDecoding, RgbStaysThreeChannels) {
+  const uint8_t bottomUp[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}; // 2 x 2
+  const std::vector<uint8_t> png = EncodePng(bottomUp, 2, 2, 3);
+  Image image;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), &image), HR_OK);
+  EXPECT_EQ(image.channels, 3);
+  EXPECT_TRUE(std::equal(bottomUp, bottomUp + 12, image.pixels));
+}
+
+// Rewrites the width and height of a PNG's header, with a valid checksum.
+std::vector<uint8_t> WithSize(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
+  for (int k = 0; k < 4; ++k) {
+    png[16 + k] = static_cast<uint8_t>(width >> (24 - 8 * k));
+    png[20 + k] = static_cast<uint8_t>(height >> (24 - 8 * k));
+  }
+  const uLong crc = crc32(0, png.data() + 12, 17);
+  for (int k = 0; k < 4; ++k) {
+    png[29 + k] = static_cast<uint8_t>(crc >> (24 - 8 * k));
+  }
+  return png;
+}
+
+TEST(PngDecoding, RefusesBadDataAndLeavesTheImageEmpty) {
+  const std::vector<uint8_t> good = ReadFixture("filters_rgba.png");
+  std::vector<uint8_t> badChecksum = good;
+  badChecksum[40] ^= 0x55;
+  std::vector<uint8_t> notPng = good;
+  notPng[1] = 'Q';
+  struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    HResult result;
+  } const cases[] = {
+      {"empty", {}, HR_FAIL},
+      {"signature only", std::vector<uint8_t>(good.begin(), good.begin() + 8), HR_FAIL},
+      {"cut in the header", std::vector<uint8_t>(good.begin(), good.begin() + 20), HR_FAIL},
+      {"cut in the data", std::vector<uint8_t>(good.begin(), good.end() - 200), HR_FAIL},
+      {"no end chunk", std::vector<uint8_t>(good.begin(), good.end() - 12), HR_FAIL},
+      {"bad checksum", badChecksum, HR_FAIL},
+      {"not a PNG", notPng, HR_FAIL},
+      {"rows missing", WithSize(good, 24, 17), HR_FAIL},
+      {"too wide", WithSize(good, 100000, 16), HR_INVALIDARG},
+      {"too many pixels", WithSize(good, 16384, 16384), HR_INVALIDARG},
+      {"zero height", WithSize(good, 24, 0), HR_FAIL},
+  };
+  for (const auto& c : cases) {
+    Image image;
+    EXPECT_EQ(DecodePng(c.bytes.data(), c.bytes.size(), &image), c.result) << c.what;
+    EXPECT_FALSE(image.HasPixels()) << c.what;
+    EXPECT_EQ(image.width, 0) << c.what;
+  }
+}
+
+TEST(CustomImagePath, RecognisesDeviceNames) {
+  struct {
+    const char* path;
+    bool device;
+  } const cases[] = {
+      {"CON", true},
+      {"nul", true},
+      {"C:\\pictures\\com1.png", true},
+      {"lpt9.txt", true},
+      {"AUX .png", true},
+      {"conout$", true},
+      {"\\\\.\\PhysicalDrive0", true},
+      {"\\\\?\\C:\\pictures\\lake.png", true},
+      {"C:\\pictures\\lake.png", false},
+      {"console.png", false},
+      {"com10.png", false},
+      {"C:\\con\\lake.png", false},
+      {"nul_image.png", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsDevicePath(c.path), c.device) << c.path;
+  }
+}
+
+class CustomImageFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/meniscus_custom_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override {
+    for (const std::string& path : made_) {
+      unlink(path.c_str());
+    }
+    rmdir(directory_.c_str());
+  }
+  std::string Path(const char* name) {
+    made_.push_back(directory_ + "/" + name);
+    return made_.back();
+  }
+  std::string Write(const char* name, const std::vector<uint8_t>& bytes) {
+    const std::string path = Path(name);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+  std::string directory_;
+  std::vector<std::string> made_;
+};
+
+TEST_F(CustomImageFile, LoadsAPictureFile) {
+  Image image;
+  EXPECT_EQ(LoadCustomImage(Write("lake.png", ReadFixture("filters_rgba.png")).c_str(), &image),
+            HR_OK);
+  EXPECT_EQ(image.width, 24);
+  ExpectRowsFlipped(image, ReadFixture("filters_rgba.raw"));
+}
+
+TEST_F(CustomImageFile, RefusesWhatIsNotAPictureFile) {
+  const std::string fifo = Path("pipe.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = Path("huge.png");
+  {
+    // Sparse: only the PNG header is written, the size is one byte over the limit.
+    std::vector<uint8_t> head = ReadFixture("filters_rgba.png");
+    Write("huge.png", head);
+    ASSERT_EQ(truncate(huge.c_str(), CUSTOM_IMAGE_MAX_FILE_BYTES + 1), 0);
+  }
+  const std::string truncated = Write("cut.png", [] {
+    std::vector<uint8_t> png = ReadFixture("filters_rgba.png");
+    png.resize(png.size() / 2);
+    return png;
+  }());
+  struct {
+    std::string path;
+    HResult result;
+  } const cases[] = {
+      {Path("missing.png"), HR_FAIL},
+      {directory_, HR_FAIL},
+      {fifo, HR_FAIL},
+      {huge, HR_FAIL},
+      {truncated, HR_FAIL},
+      {"/dev/zero", HR_FAIL},
+      {"", HR_INVALIDARG},
+      {"NUL", HR_INVALIDARG},
+      {Write("empty.png", {}), HR_FAIL},
+  };
+  for (const auto& c : cases) {
+    Image image;
+    EXPECT_EQ(LoadCustomImage(c.path.c_str(), &image), c.result) << c.path;
+    EXPECT_FALSE(image.HasPixels()) << c.path;
+  }
+  Image image;
+  EXPECT_EQ(LoadCustomImage(nullptr, &image), HR_INVALIDARG);
+  EXPECT_EQ(LoadCustomImage("x.png", nullptr), HR_POINTER);
+}
+
+} // namespace

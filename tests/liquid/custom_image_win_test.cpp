@@ -1,0 +1,161 @@
+// The user's own picture decoded by the Windows Imaging Component, and the refusal of paths and
+// files that are not a picture of sensible size.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "image/image.h"
+#include "liquid/custom_image.h"
+#include "png_file.h"
+
+namespace {
+
+std::vector<uint8_t> ReadFixture(const std::string& name) {
+  std::ifstream file(std::string(MENISCUS_FIXTURE_DIR) + "/" + name, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
+                              std::istreambuf_iterator<char>());
+}
+
+class WicPicture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char base[MAX_PATH] = {};
+    ASSERT_NE(GetTempPathA(sizeof base, base), 0u);
+    directory_ = std::string(base) + "meniscus_custom_" + std::to_string(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryA(directory_.c_str(), nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
+  }
+  void TearDown() override {
+    for (const std::string& path : made_) {
+      DeleteFileA(path.c_str());
+    }
+    RemoveDirectoryA(directory_.c_str());
+  }
+  std::string Write(const char* name, const std::vector<uint8_t>& bytes) {
+    made_.push_back(directory_ + "\\" + name);
+    std::ofstream(made_.back(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return made_.back();
+  }
+  std::string directory_;
+  std::vector<std::string> made_;
+};
+
+// A 2 x 2, 24-bit bottom-up BMP: blue, green / red, white (bottom row first, as BMP stores it).
+std::vector<uint8_t> SmallBmp() {
+  std::vector<uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0,  0,
+                              2,   0,   0,  0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0,  0, 16, 0,
+                              0,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0,  0};
+  const uint8_t rows[] = {255, 0, 0,   0,   255, 0,   0, 0,  // bottom: blue, green, padding
+                          0,   0, 255, 255, 255, 255, 0, 0}; // top: red, white, padding
+  bmp.insert(bmp.end(), rows, rows + sizeof rows);
+  return bmp;
+}
+
+TEST_F(WicPicture, DecodesPngWithAlphaBottomRowFirst) {
+  Image image;
+  ASSERT_EQ(LoadCustomImage(Write("filters.png", ReadFixture("filters_rgba.png")).c_str(), &image),
+            HR_OK);
+  ASSERT_EQ(image.width, 24);
+  ASSERT_EQ(image.height, 16);
+  ASSERT_EQ(image.channels, 4);
+  const std::vector<uint8_t> expected = ReadFixture("filters_rgba.raw");
+  const size_t row = 24 * 4;
+  for (int32_t y = 0; y < 16; ++y) {
+    const uint8_t* got = image.pixels + static_cast<size_t>(15 - y) * row;
+    EXPECT_TRUE(std::equal(got, got + row, expected.begin() + y * row)) << "row " << y;
+  }
+}
+
+TEST_F(WicPicture, OpaqueBmpBecomesRgb) {
+  Image image;
+  ASSERT_EQ(LoadCustomImage(Write("small.bmp", SmallBmp()).c_str(), &image), HR_OK);
+  ASSERT_EQ(image.channels, 3);
+  const uint8_t expected[] = {0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255};
+  EXPECT_TRUE(std::equal(expected, expected + 12, image.pixels));
+}
+
+// A red-to-blue gradient from top to bottom, in each further format the component reads.
+TEST_F(WicPicture, ReadsTheOtherCommonFormats) {
+  for (const char* name : {"gradient.jpg", "gradient.gif", "gradient.tif"}) {
+    Image image;
+    ASSERT_EQ(LoadCustomImage(Write(name, ReadFixture(name)).c_str(), &image), HR_OK) << name;
+    ASSERT_EQ(image.width, 20) << name;
+    ASSERT_EQ(image.height, 10) << name;
+    ASSERT_EQ(image.channels, 3) << name;
+    const uint8_t* bottom = image.pixels;
+    const uint8_t* top = image.pixels + 9 * 20 * 3;
+    EXPECT_GT(bottom[2], 200) << name;
+    EXPECT_LT(bottom[0], 60) << name;
+    EXPECT_GT(top[0], 200) << name;
+    EXPECT_LT(top[2], 60) << name;
+  }
+}
+
+// Rewrites the width and height of a PNG's header, with a valid checksum.
+std::vector<uint8_t> WithSize(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
+  for (int k = 0; k < 4; ++k) {
+    png[16 + k] = static_cast<uint8_t>(width >> (24 - 8 * k));
+    png[20 + k] = static_cast<uint8_t>(height >> (24 - 8 * k));
+  }
+  const uLong crc = crc32(0, png.data() + 12, 17);
+  for (int k = 0; k < 4; ++k) {
+    png[29 + k] = static_cast<uint8_t>(crc >> (24 - 8 * k));
+  }
+  return png;
+}
+
+TEST_F(WicPicture, RefusesPicturesOverTheSizeLimits) {
+  for (const auto& size : {std::pair<uint32_t, uint32_t>{100000, 16}, {16384, 16384}}) {
+    Image image;
+    const std::string path =
+        Write("forged.png", WithSize(ReadFixture("filters_rgba.png"), size.first, size.second));
+    EXPECT_TRUE(Failed(LoadCustomImage(path.c_str(), &image))) << size.first;
+    EXPECT_FALSE(image.HasPixels());
+  }
+}
+
+TEST_F(WicPicture, RefusesWhatIsNotAPictureFile) {
+  std::vector<uint8_t> truncated = ReadFixture("filters_rgba.png");
+  truncated.resize(truncated.size() / 2);
+  const std::string huge = Write("huge.png", ReadFixture("filters_rgba.png"));
+  {
+    HANDLE file = CreateFileA(huge.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = CUSTOM_IMAGE_MAX_FILE_BYTES + 1;
+    SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+  }
+  const struct {
+    std::string path;
+    HResult result;
+  } cases[] = {
+      {directory_ + "\\missing.png", HR_FAIL},
+      {directory_, HR_FAIL},
+      {huge, HR_FAIL},
+      {Write("cut.png", truncated), HR_FAIL},
+      {Write("noise.jpg", std::vector<uint8_t>(4096, 0x5A)), HR_FAIL},
+      {Write("empty.png", {}), HR_FAIL},
+      {"CON", HR_INVALIDARG},
+      {"C:\\pictures\\nul.png", HR_INVALIDARG},
+      {"\\\\.\\pipe\\meniscus", HR_INVALIDARG},
+      {"", HR_INVALIDARG},
+  };
+  for (const auto& c : cases) {
+    Image image;
+    EXPECT_EQ(LoadCustomImage(c.path.c_str(), &image), c.result) << c.path;
+    EXPECT_FALSE(image.HasPixels()) << c.path;
+  }
+}
+
+} // namespace

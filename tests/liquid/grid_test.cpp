@@ -1,0 +1,89 @@
+// The grid builder and the sine table.
+#include <climits>
+#include <cmath>
+
+#include "simulation_fixture.h"
+
+namespace {
+
+using GridTest = SimulationTest;
+
+TEST_F(GridTest, ClampsSizesIntoTheSupportedRange) {
+  const struct {
+    int32_t columns, rows, wantN, wantM;
+  } cases[] = {
+      {1, 0, 2, 2},          {100, 75, 100, 75}, {641, 481, 640, 480},
+      {-5, INT_MAX, 2, 480}, {INT_MIN, 3, 2, 3},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(BuildLiquidGrid(c.columns, c.rows)) << c.columns << " x " << c.rows;
+    EXPECT_EQ(liquidGrid.N, c.wantN);
+    EXPECT_EQ(liquidGrid.M, c.wantM);
+    EXPECT_EQ(liquidGrid.vertexCount, c.wantN * c.wantM);
+  }
+}
+
+TEST_F(GridTest, SmallestGridIsOneCellInOneStrip) {
+  ASSERT_TRUE(BuildLiquidGrid(1, 1));
+  const uint32_t want[] = {2, 0, 3, 1};
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(liquidGrid.stripIndices[k], want[k]) << k;
+  EXPECT_FLOAT_EQ(liquidGrid.positions[3].x, 1024.0f);
+  EXPECT_FLOAT_EQ(liquidGrid.positions[3].y, 768.0f);
+}
+
+TEST_F(GridTest, DefaultGridLayout) {
+  ASSERT_TRUE(BuildLiquidGrid(100, 75));
+  const LiquidGrid& g = liquidGrid;
+  ASSERT_EQ(g.vertexCount, 7500);
+  const Vec3 corner = g.positions[99 + 100 * 74];
+  EXPECT_NEAR(corner.x, 1024.0f, 1e-3f);
+  EXPECT_NEAR(corner.y, 768.0f, 1e-3f);
+  EXPECT_EQ(corner.z, 0.0f);
+  const Vec3 uv = g.texCoords[99 + 100 * 74];
+  EXPECT_NEAR(uv.x, 1.0f, 1e-6f);
+  EXPECT_NEAR(uv.y, 1.0f, 1e-6f);
+  EXPECT_EQ(uv.z, 0.0f);
+  // 74 strips of 200 indices: each pair is the upper row's vertex, then the lower row's.
+  for (uint32_t r = 0; r < 74; ++r) {
+    const uint32_t* strip = g.stripIndices + r * 200;
+    for (uint32_t c = 0; c < 100; ++c) {
+      ASSERT_EQ(strip[2 * c], (r + 1) * 100 + c) << r << "," << c;
+      ASSERT_EQ(strip[2 * c + 1], r * 100 + c) << r << "," << c;
+    }
+  }
+  for (int32_t v = 0; v < g.vertexCount; ++v) {
+    ASSERT_EQ(g.colors[v].x + g.colors[v].y + g.colors[v].z, 3.0f) << v;
+    ASSERT_EQ(g.faceNormals[v].z, 1.0f) << v;
+    ASSERT_EQ(g.vertexNormals[v].z, 1.0f) << v;
+  }
+  // The column alone sets x, the row alone y.
+  EXPECT_EQ(g.positions[7 + 100 * 3].x, g.positions[7].x);
+  EXPECT_EQ(g.positions[7 + 100 * 3].y, g.positions[100 * 3].y);
+}
+
+TEST_F(GridTest, FreeLeavesAnEmptyGridAndCanRepeat) {
+  ASSERT_TRUE(BuildLiquidGrid(10, 10));
+  FreeLiquidGrid();
+  FreeLiquidGrid();
+  EXPECT_EQ(liquidGrid.positions, nullptr);
+  EXPECT_EQ(liquidGrid.stripIndices, nullptr);
+  EXPECT_EQ(liquidGrid.vertexCount, 0);
+  Step(0.1f); // no grid: nothing to rebuild, no crash
+}
+
+TEST_F(GridTest, SineTableSpansThreeHundredSixtyRadians) {
+  for (int32_t k : {0, 1, 50, 58, 1000, 2879})
+    EXPECT_FLOAT_EQ(sineTable.values[k], static_cast<float>(std::sin(k / 8.0))) << k;
+}
+
+TEST(SineIndexTest, WholeNumberPhasesWrapIntoTheTable) {
+  const struct {
+    int32_t k, want;
+  } cases[] = {{0, 0},     {2879, 2879},  {2880, 0},   {5759, 2879},      {-1, 2879},
+               {-2880, 0}, {-2881, 2879}, {-50, 2830}, {INT32_MIN, 2752}, {INT32_MAX, 127}};
+  for (const auto& c : cases)
+    EXPECT_EQ(SineTableIndex(c.k), c.want) << c.k;
+}
+
+} // namespace

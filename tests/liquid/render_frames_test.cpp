@@ -1,0 +1,274 @@
+// Whole frames of the liquid effect through the real Init, Render and Shutdown: each background
+// compared with its reference image, and the properties a person would look for.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/random.h"
+#include "frame_compare.h"
+#include "image/quad_mesh.h"
+#include "image/texture_manager.h"
+#include "liquid/effect_settings.h"
+#include "liquid/frame_rate.h"
+#include "liquid/liquid_grid.h"
+#include "liquid/liquid_saver.h"
+#include "liquid/overlay.h"
+#include "liquid/renderer_gl.h"
+#include "liquid/simulation.h"
+#include "png_file.h"
+#include "render_target.h"
+
+namespace {
+
+constexpr int32_t FRAME_WIDTH = 256;
+constexpr int32_t FRAME_HEIGHT = 192;
+constexpr float FRAME_STEP = 1.0f / 30;
+constexpr int32_t RIPPLE_STEPS = 45;
+
+// A picture for the custom background: coloured squares, written where the test can load it.
+std::string WriteCustomPicture(const char* name) {
+  constexpr int32_t SIDE = 128;
+  std::vector<uint8_t> pixels(SIDE * SIDE * 3);
+  for (int32_t y = 0; y < SIDE; ++y) {
+    for (int32_t x = 0; x < SIDE; ++x) {
+      uint8_t* pixel = &pixels[(y * SIDE + x) * 3];
+      const bool light = ((x / 16) + (y / 16)) % 2 == 0;
+      pixel[0] = static_cast<uint8_t>(light ? 240 : 40 + x);
+      pixel[1] = static_cast<uint8_t>(light ? 200 : 60 + y);
+      pixel[2] = static_cast<uint8_t>(light ? 60 : 200);
+    }
+  }
+  WritePng(name, pixels.data(), SIDE, SIDE, 3);
+  return name;
+}
+
+// A scripted clock for the frame-rate display, read once a frame: a frame every 16 ms.
+double scriptedMs = 0;
+double ScriptedClock() {
+  scriptedMs += 16;
+  return scriptedMs;
+}
+
+class SaverFrame : public ::testing::Test {
+protected:
+  SaverFrame() : SaverFrame(FRAME_WIDTH, FRAME_HEIGHT) {}
+  SaverFrame(int32_t width, int32_t height) : target_(width, height) {}
+
+  void SetUp() override {
+    effectSettings = EffectSettings{};
+    saver_.showFrameRate = 0;
+  }
+  void TearDown() override {
+    saver_.Shutdown(target_.Window(), target_.DC());
+    frameRateClock = savedClock_;
+  }
+
+  HResult Start(int32_t textureMode, const std::string& customPath = "") {
+    effectSettings.textureMode = textureMode;
+    std::snprintf(effectSettings.customImagePath, CUSTOM_IMAGE_PATH_SIZE, "%s", customPath.c_str());
+    return saver_.Init(target_.Window(), target_.DC());
+  }
+
+  // Three drips at fixed places, then a second and a half of fixed steps.
+  void Ripple() {
+    SeedSaverRandom(7);
+    AddDrip(300, 260, 9, 6, 0.1f, 0.4f, 0.0f);
+    AddDrip(720, 520, 7, 6, 0.5f, 0.0f, 0.3f);
+    AddDrip(560, 300, 8, 6, 0.0f, 0.2f, 0.6f);
+    for (int32_t k = 0; k < RIPPLE_STEPS; ++k) {
+      Step(FRAME_STEP);
+    }
+  }
+
+  std::vector<uint8_t> Draw() {
+    saver_.Render(target_.Window(), target_.DC());
+    return target_.ReadFrame();
+  }
+
+  ::testing::AssertionResult MatchesItsReference(const char* name,
+                                                 const std::vector<uint8_t>& frame) {
+    return MatchesReference(RenderTarget::ReferenceSet(), name, frame.data(), target_.width,
+                            target_.height);
+  }
+
+  RenderTarget target_;
+  LiquidSaver saver_;
+  double (*savedClock_)() = frameRateClock;
+};
+
+// The brightest of a frame's pixels, by the sum of its channels.
+int32_t Brightest(const std::vector<uint8_t>& frame) {
+  int32_t best = 0;
+  for (size_t k = 0; k < frame.size(); k += 4) {
+    const int32_t sum = frame[k] + frame[k + 1] + frame[k + 2];
+    best = sum > best ? sum : best;
+  }
+  return best;
+}
+
+// How many pixels of two frames differ in any channel by more than `by`.
+int64_t PixelsDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int by) {
+  int64_t count = 0;
+  for (size_t k = 0; k < a.size(); k += 4) {
+    bool differs = false;
+    for (int c = 0; c < 3; ++c) {
+      differs = differs || std::abs(a[k + c] - b[k + c]) > by;
+    }
+    count += differs ? 1 : 0;
+  }
+  return count;
+}
+
+TEST_F(SaverFrame, ChromifyMatchesItsReference) {
+  ASSERT_EQ(Start(TextureChromify), HR_OK);
+  Ripple();
+  EXPECT_TRUE(MatchesItsReference("chromify", Draw()));
+}
+
+TEST_F(SaverFrame, SkyMatchesItsReference) {
+  ASSERT_EQ(Start(TextureSky), HR_OK);
+  Ripple();
+  EXPECT_TRUE(MatchesItsReference("sky", Draw()));
+}
+
+TEST_F(SaverFrame, WhiteMatchesItsReference) {
+  ASSERT_EQ(Start(TextureWhite), HR_OK);
+  Ripple();
+  EXPECT_TRUE(MatchesItsReference("white", Draw()));
+}
+
+TEST_F(SaverFrame, CustomPictureMatchesItsReference) {
+  ASSERT_EQ(Start(TextureCustom, WriteCustomPicture("custom_picture.png")), HR_OK);
+  ASSERT_TRUE(saver_.background.HasPixels());
+  Ripple();
+  EXPECT_TRUE(MatchesItsReference("custom", Draw()));
+}
+
+// The frame rate is drawn at full screen size, where a glyph is 10 x 15 pixels; only the corner
+// with the text is kept.
+constexpr int32_t SCREEN_WIDTH = 1024;
+constexpr int32_t SCREEN_HEIGHT = 768;
+constexpr int32_t CORNER_WIDTH = 128;
+constexpr int32_t CORNER_HEIGHT = 48;
+
+class SaverScreen : public SaverFrame {
+protected:
+  SaverScreen() : SaverFrame(SCREEN_WIDTH, SCREEN_HEIGHT) {}
+};
+
+// The top-left corner of a bottom-up RGBA frame, bottom-up again.
+std::vector<uint8_t> TopLeftCorner(const std::vector<uint8_t>& frame) {
+  std::vector<uint8_t> corner;
+  for (int32_t y = SCREEN_HEIGHT - CORNER_HEIGHT; y < SCREEN_HEIGHT; ++y) {
+    const auto row = frame.begin() + static_cast<ptrdiff_t>(y) * SCREEN_WIDTH * 4;
+    corner.insert(corner.end(), row, row + CORNER_WIDTH * 4);
+  }
+  return corner;
+}
+
+TEST_F(SaverScreen, FrameRateOverlayMatchesItsReference) {
+  saver_.showFrameRate = 1;
+  frameRateClock = ScriptedClock;
+  scriptedMs = 0;
+  ASSERT_EQ(Start(TextureChromify), HR_OK);
+  Ripple();
+  std::vector<uint8_t> frame;
+  for (int k = 0; k < 70; ++k) {
+    frame = Draw();
+  }
+  // The first interval over a second closes at the 63rd frame (63 x 16 ms > 1000 ms).
+  EXPECT_EQ(frameRateCounter.shownRate, 63);
+  EXPECT_TRUE(MatchesReference(RenderTarget::ReferenceSet(), "frame_rate",
+                               TopLeftCorner(frame).data(), CORNER_WIDTH, CORNER_HEIGHT));
+}
+
+TEST_F(SaverFrame, RingsShowLitWithAHighlight) {
+  ASSERT_EQ(Start(TextureWhite), HR_OK);
+  const std::vector<uint8_t> flat = Draw();
+  Ripple();
+  const std::vector<uint8_t> rippled = Draw();
+  // Light 0 sits at the eye: the flat surface shows a specular highlight in the middle, brighter
+  // than its corners, and the rings change a good part of the picture.
+  const size_t middle = (static_cast<size_t>(FRAME_HEIGHT / 2) * FRAME_WIDTH + FRAME_WIDTH / 2) * 4;
+  EXPECT_GT(flat[middle] + flat[middle + 1] + flat[middle + 2], flat[0] + flat[1] + flat[2] + 60);
+  EXPECT_GE(Brightest(flat), 3 * 240);
+  EXPECT_GT(PixelsDiffering(flat, rippled, 16), FRAME_WIDTH * FRAME_HEIGHT / 10);
+}
+
+TEST_F(SaverFrame, SphereMapSwimsWithTheWaves) {
+  ASSERT_EQ(Start(TextureChromify), HR_OK);
+  Ripple();
+  const std::vector<uint8_t> before = Draw();
+  Step(FRAME_STEP * 5);
+  const std::vector<uint8_t> after = Draw();
+  EXPECT_GT(PixelsDiffering(before, after, 16), FRAME_WIDTH * FRAME_HEIGHT / 20);
+}
+
+TEST_F(SaverFrame, ColourArrayOnlyWhileTinting) {
+  effectSettings.colorTweakEnabled = 0;
+  ASSERT_EQ(Start(TextureWhite), HR_OK);
+  Draw();
+  EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+  effectSettings.colorTweakEnabled = 1;
+  Draw();
+  EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY));
+}
+
+// Backgrounds that cannot be had draw exactly as White does.
+TEST_F(SaverFrame, UnknownModesAndMissingPicturesDrawWhite) {
+  ASSERT_EQ(Start(TextureWhite), HR_OK);
+  Ripple();
+  const std::vector<uint8_t> white = Draw();
+  const struct {
+    int32_t mode;
+    const char* path;
+  } cases[] = {{7, ""}, {-2, ""}, {TextureCustom, "no such picture.png"}, {TextureCustom, ""}};
+  for (const auto& c : cases) {
+    saver_.Shutdown(target_.Window(), target_.DC());
+    saver_.background.ClearPixels();
+    ASSERT_EQ(Start(c.mode, c.path), HR_OK) << c.mode;
+    Ripple();
+    EXPECT_EQ(PixelsDiffering(white, Draw(), 0), 0) << c.mode << " " << c.path;
+  }
+}
+
+TEST_F(SaverFrame, InitBuildsTheGridFromTheClampedSettings) {
+  effectSettings.gridColumns = 1;
+  effectSettings.gridRows = -5;
+  ASSERT_EQ(Start(TextureWhite), HR_OK);
+  EXPECT_EQ(effectSettings.gridColumns, 2);
+  EXPECT_EQ(effectSettings.gridRows, 2);
+  EXPECT_EQ(liquidGrid.vertexCount, 4);
+  Draw();
+  // A second run in the same process starts over with the new size.
+  saver_.Shutdown(target_.Window(), target_.DC());
+  effectSettings.gridColumns = 100;
+  effectSettings.gridRows = 75;
+  ASSERT_EQ(Start(TextureWhite), HR_OK);
+  EXPECT_EQ(liquidGrid.vertexCount, 7500);
+}
+
+TEST_F(SaverFrame, OverlayCallsRefuseWhatTheyCannotDraw) {
+  ASSERT_EQ(Start(TextureWhite), HR_OK);
+  TextureManager& textures = saver_.textures;
+  ASSERT_EQ(textures.BeginOverlay(100, 50), HR_OK);
+  EXPECT_EQ(textures.LoadMatrix(nullptr), HR_POINTER);
+  EXPECT_EQ(textures.DrawMesh(nullptr), HR_FAIL);
+  EXPECT_EQ(textures.DrawText(1, 48, 0, "%s", ""), HR_FALSE);
+  EXPECT_EQ(textures.DrawText(1, 48, 0, "%d", 60), HR_OK);
+  // Indices past the vertex arrays would make GL read beyond them.
+  QuadMesh mesh;
+  ASSERT_TRUE(mesh.SetPrimitives(9, 1));
+  ASSERT_TRUE(mesh.SetComponents(3, false, true, false, false));
+  ASSERT_TRUE(mesh.SetQuad(0, 0, 1, 2, 3));
+  EXPECT_EQ(textures.DrawMesh(&mesh), HR_INVALIDARG);
+  mesh.kind = 12;
+  EXPECT_EQ(textures.DrawMesh(&mesh), HR_INVALIDARG);
+  EndOverlay();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace

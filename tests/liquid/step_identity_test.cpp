@@ -1,0 +1,138 @@
+// The fast Step against the reference: byte-identical heights, colours and normals after many
+// steps, for every kernel set and thread count, with drips of every age (ringFactor negative
+// after 6 s), a drip of size 0 and a drip whose phase leaves the int range.
+#include <cstring>
+#include <string>
+
+#include "common/random.h"
+#include "simulation_fixture.h"
+#include "step_oracle.h"
+
+namespace {
+
+struct IdentityCase {
+  int32_t columns, rows;
+  StepKernelChoice kernels;
+  int32_t threads;
+  bool colorTweak;
+  int32_t steps;
+};
+
+std::string Describe(const IdentityCase& c) {
+  return std::to_string(c.columns) + "x" + std::to_string(c.rows) +
+         (c.kernels == KernelAvx2 ? " avx2" : " sse2") + " threads " + std::to_string(c.threads) +
+         (c.colorTweak ? " tint" : " plain");
+}
+
+bool SameBytes(const std::vector<Vec3>& want, const Vec3* got) {
+  return std::memcmp(want.data(), got, want.size() * sizeof(Vec3)) == 0;
+}
+
+// The first vertex where the arrays differ, for the failure message.
+int32_t FirstDifference(const std::vector<Vec3>& want, const Vec3* got) {
+  for (size_t v = 0; v < want.size(); ++v) {
+    if (std::memcmp(&want[v], &got[v], sizeof(Vec3)) != 0)
+      return static_cast<int32_t>(v);
+  }
+  return -1;
+}
+
+void ExpectSameSurface(const OracleState& oracle, const std::string& where) {
+  const LiquidGrid& g = liquidGrid;
+  EXPECT_TRUE(SameBytes(oracle.positions, g.positions))
+      << where << " positions at " << FirstDifference(oracle.positions, g.positions);
+  EXPECT_TRUE(SameBytes(oracle.colors, g.colors))
+      << where << " colors at " << FirstDifference(oracle.colors, g.colors);
+  EXPECT_TRUE(SameBytes(oracle.faceNormals, g.faceNormals))
+      << where << " faceNormals at " << FirstDifference(oracle.faceNormals, g.faceNormals);
+  EXPECT_TRUE(SameBytes(oracle.vertexNormals, g.vertexNormals))
+      << where << " vertexNormals at " << FirstDifference(oracle.vertexNormals, g.vertexNormals);
+}
+
+class StepIdentityTest : public SimulationTest {
+protected:
+  // Adds the same drip to both sides.
+  void AddBoth(OracleState& oracle, float x, float y, float size, float lifetime) {
+    const float t1 = Unit(), t2 = Unit(), t3 = Unit();
+    AddDrip(x, y, size, lifetime, t1, t2, t3);
+    OracleAddDrip(oracle, x, y, size, lifetime, t1, t2, t3);
+  }
+  static float Unit() { return static_cast<float>(SaverRandom()) / SAVER_RANDOM_MAX; }
+
+  void Run(const IdentityCase& c) {
+    const std::string where = Describe(c);
+    if (c.kernels == KernelAvx2 && !Avx2Supported())
+      return; // nothing to compare on this processor; the SSE2 cases still run
+    ASSERT_TRUE(SelectStepKernels(c.kernels));
+    ASSERT_TRUE(StartStepWorkers(c.threads));
+    effectSettings.colorTweakEnabled = c.colorTweak;
+    effectSettings.maxDrips = 15;
+    ASSERT_TRUE(BuildLiquidGrid(c.columns, c.rows));
+    FreeDripPool();
+    AddDrip(0, 0, 0, 0, 0, 0, 0); // makes the pool; the drip ends in the first step
+    OracleState oracle = CaptureOracleState();
+    SeedSaverRandom(99);
+    AddBoth(oracle, 512, 384, 0, 6.5f);          // size 0: no tint, no height
+    AddBoth(oracle, -40, 900, 1.0e30f, 1.0e30f); // phase far outside the int range
+    for (int32_t n = 0; n < c.steps; ++n) {
+      if (n % 3 == 0)
+        AddBoth(oracle, 1024 * Unit(), 768 * Unit(), 5 + 5 * Unit(), 3 + 4 * Unit());
+      // Halfway, one huge step ends the ordinary drips and drives the long one's phase out of
+      // the int range.
+      const float dt = n == 0 ? 0.0f : (n == c.steps / 2 ? 1.0e9f : 0.05f + 0.3f * Unit());
+      Step(dt);
+      OracleStep(oracle, dt);
+      ASSERT_EQ(dripPool.activeDripCount, oracle.activeDripCount) << where;
+    }
+    ExpectSameSurface(oracle, where);
+  }
+};
+
+TEST_F(StepIdentityTest, MatchesTheReferenceByteForByte) {
+  RecordProperty("avx2", Avx2Supported() ? "compared" : "absent");
+  const IdentityCase cases[] = {
+      {100, 75, KernelSse2, 1, true, 60},  {100, 75, KernelAvx2, 1, true, 60},
+      {100, 75, KernelAvx2, 1, false, 60}, {37, 23, KernelSse2, 1, true, 60},
+      {37, 23, KernelAvx2, 1, true, 60},   {2, 2, KernelAvx2, 1, true, 20},
+      {9, 2, KernelSse2, 1, true, 20},     {640, 480, KernelAvx2, 2, true, 8},
+      {640, 480, KernelSse2, 3, false, 4}, {641, 7, KernelAvx2, 3, true, 30},
+  };
+  for (const IdentityCase& c : cases) {
+    SCOPED_TRACE(Describe(c));
+    FreeDripPool();
+    Run(c);
+  }
+}
+
+// The share each worker takes must not change a byte: one, two and five threads give the same.
+TEST_F(StepIdentityTest, ThreadCountDoesNotChangeTheResult) {
+  std::vector<Vec3> first;
+  for (int32_t threads : {1, 2, 5}) {
+    ASSERT_TRUE(StartStepWorkers(threads));
+    ASSERT_TRUE(BuildLiquidGrid(640, 480));
+    SeedDripsOfEveryAge(15, 4242);
+    Step(0.01f);
+    std::vector<Vec3> normals(liquidGrid.vertexNormals,
+                              liquidGrid.vertexNormals + liquidGrid.vertexCount);
+    std::vector<Vec3> heights(liquidGrid.positions, liquidGrid.positions + liquidGrid.vertexCount);
+    normals.insert(normals.end(), heights.begin(), heights.end());
+    if (first.empty())
+      first = normals;
+    else
+      EXPECT_EQ(std::memcmp(first.data(), normals.data(), first.size() * sizeof(Vec3)), 0)
+          << threads << " threads";
+  }
+}
+
+TEST_F(StepIdentityTest, PoolSizeIsDefaultedAndBounded) {
+  ASSERT_TRUE(StartStepWorkers());
+  EXPECT_GE(StepWorkerCount(), 1);
+  EXPECT_LE(StepWorkerCount(), 2);
+  ASSERT_TRUE(StartStepWorkers(100));
+  EXPECT_EQ(StepWorkerCount(), MAX_STEP_WORKERS);
+  StopStepWorkers();
+  EXPECT_EQ(StepWorkerCount(), 1);
+  StopStepWorkers();
+}
+
+} // namespace

@@ -1,0 +1,362 @@
+// The saver run in this process under Wine, with a scripted effect and the settings in memory:
+// the window by mode, the loop, the clean-up, the run count and time, the display mode.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <future>
+
+#include "common/memory_store.h"
+#include "shell/saver_app.h"
+#include "shell/saver_window_win.h"
+#include "shell/win_test_util.h"
+
+namespace {
+
+constexpr char SETTINGS_PATH[] = "Software\\Meniscus\\Screen Saver";
+
+// What the effect saw of its window when it started.
+struct SeenWindow {
+  char className[64] = {};
+  char title[64] = {};
+  LONG_PTR style = 0;
+  LONG_PTR extendedStyle = 0;
+  HWND parent = nullptr;
+  RECT rect{};
+  DWORD bitsPerPixel = 0;
+};
+
+DWORD CurrentBitsPerPixel() {
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode);
+  return mode.dmBitsPerPel;
+}
+
+class ScriptedApp : public SaverApp {
+public:
+  void Prepare() override {
+    ++prepares;
+    WNDCLASSA existing;
+    classExistedAtPrepare =
+        GetClassInfoA(GetModuleHandleA(nullptr), "MeniscusSaverWindow", &existing) != 0;
+  }
+  HResult Init(NativeWindow window, NativeDC dc) override {
+    ++inits;
+    updates = 0;
+    initTick = GetTickCount();
+    HWND hwnd = static_cast<HWND>(window);
+    GetClassNameA(hwnd, seen.className, sizeof seen.className);
+    GetWindowTextA(hwnd, seen.title, sizeof seen.title);
+    seen.style = GetWindowLongPtrA(hwnd, GWL_STYLE);
+    seen.extendedStyle = GetWindowLongPtrA(hwnd, GWL_EXSTYLE);
+    seen.parent = GetParent(hwnd);
+    GetWindowRect(hwnd, &seen.rect);
+    seen.bitsPerPixel = CurrentBitsPerPixel();
+    suspendedAtInit = suspended;
+    initHadDC = dc != nullptr;
+    return initResult;
+  }
+  HResult Update(NativeWindow window, NativeDC) override {
+    ++updates;
+    if (onUpdate)
+      onUpdate(static_cast<HWND>(window), updates);
+    return updates == failingUpdate ? HR_FAIL : HR_OK;
+  }
+  HResult Render(NativeWindow, NativeDC) override {
+    ++renders;
+    return HR_OK;
+  }
+  HResult Shutdown(NativeWindow, NativeDC) override {
+    ++shutdowns;
+    return HR_OK;
+  }
+
+  static constexpr DWORD RUN_LIMIT_MS = 10000;
+  HResult initResult = HR_OK;
+  DWORD initTick = 0;
+  int failingUpdate = -1;
+  std::function<void(HWND, int)> onUpdate;
+  int prepares = 0;
+  int inits = 0;
+  int updates = 0;
+  int shutdowns = 0;
+  int renders = 0;
+  bool classExistedAtPrepare = true;
+  bool suspendedAtInit = false;
+  bool initHadDC = false;
+  SeenWindow seen;
+};
+
+class SaverRunTest : public ::testing::Test {
+public:
+  void SetUp() override {
+    moduleInstance = GetModuleHandleA(nullptr);
+    theApp = &app;
+    saverWindow = nullptr;
+  }
+  void TearDown() override {
+    EndRun();
+    theApp = nullptr;
+    currentMode = ModeConfigure;
+  }
+
+  // What the end of the process would do: the window and its class go.
+  void EndRun() {
+    if (saverWindow && IsWindow(saverWindow))
+      DestroyWindow(saverWindow);
+    saverWindow = nullptr;
+    PumpMessages();
+    UnregisterClassA("MeniscusSaverWindow", GetModuleHandleA(nullptr));
+  }
+
+  void RunAs(SaverMode mode, HWND parent = nullptr) {
+    currentMode = mode;
+    app.Run(parent, SW_SHOW);
+  }
+
+  int32_t RunCount() const {
+    const MemoryStore::StoredValue* value = store.Find(CURRENT_USER_ROOT, SETTINGS_PATH, "000_080");
+    if (!value || value->bytes.size() != 4)
+      return -1;
+    int32_t count;
+    std::memcpy(&count, value->bytes.data(), 4);
+    return count;
+  }
+
+  bool HasRunTime(float* seconds) const {
+    const MemoryStore::StoredValue* value = store.Find(CURRENT_USER_ROOT, SETTINGS_PATH, "000_081");
+    if (!value || value->bytes.size() != 4)
+      return false;
+    std::memcpy(seconds, value->bytes.data(), 4);
+    return true;
+  }
+
+  MemoryStore store;
+  ScopedStoreOverride storeOverride{store};
+  ScriptedApp app;
+};
+
+// A key within the grace time closes the full-screen saver.
+void PressKeyAt(ScriptedApp& app, int frame) {
+  app.onUpdate = [frame](HWND window, int update) {
+    if (update == frame)
+      SendMessageA(window, WM_KEYDOWN, 'A', 0);
+  };
+}
+
+TEST_F(SaverRunTest, FullScreenRunsTopmostOverTheScreenUntilAKey) {
+  PressKeyAt(app, 3);
+  RunAs(ModeSaver);
+  EXPECT_EQ(app.prepares, 1);
+  EXPECT_FALSE(app.classExistedAtPrepare);
+  ASSERT_EQ(app.inits, 1);
+  EXPECT_TRUE(app.initHadDC);
+  EXPECT_TRUE(app.suspendedAtInit);
+  EXPECT_STREQ(app.seen.className, "MeniscusSaverWindow");
+  EXPECT_STREQ(app.seen.title, "Meniscus");
+  EXPECT_EQ(app.seen.style & 0xFFFF0000, WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  EXPECT_TRUE(app.seen.extendedStyle & WS_EX_TOPMOST);
+  EXPECT_EQ(app.seen.rect.left, 0);
+  EXPECT_EQ(app.seen.rect.top, 0);
+  EXPECT_EQ(app.seen.rect.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(app.seen.rect.bottom, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_FALSE(app.notReady);
+  EXPECT_GE(app.updates, 3);
+  EXPECT_EQ(app.shutdowns, 1);
+  EXPECT_FALSE(IsWindow(saverWindow));
+  EXPECT_EQ(RunCount(), 1);
+  float seconds = -1;
+  EXPECT_TRUE(HasRunTime(&seconds));
+  EXPECT_GE(seconds, 0.0f);
+  EXPECT_LT(seconds, 5.0f);
+}
+
+TEST_F(SaverRunTest, RunCountAndRunTimeAddUp) {
+  app.onUpdate = [](HWND window, int update) {
+    if (update == 1)
+      Sleep(600);
+    if (update == 2)
+      SendMessageA(window, WM_KEYDOWN, 'A', 0);
+  };
+  RunAs(ModeSaver);
+  EndRun();
+  float first = 0;
+  ASSERT_TRUE(HasRunTime(&first));
+  EXPECT_GE(first, 0.55f);
+  RunAs(ModeSaver);
+  float both = 0;
+  ASSERT_TRUE(HasRunTime(&both));
+  EXPECT_GE(both - first, 0.55f);
+  EXPECT_LT(both - first, 3.0f);
+  EXPECT_EQ(RunCount(), 2);
+}
+
+TEST_F(SaverRunTest, AFailingUpdateEndsTheLoopAndStillCleansUp) {
+  app.failingUpdate = 2;
+  RunAs(ModeSaver);
+  EXPECT_EQ(app.updates, 2);
+  EXPECT_EQ(app.shutdowns, 1);
+  float seconds;
+  EXPECT_TRUE(HasRunTime(&seconds));
+}
+
+TEST_F(SaverRunTest, AFailingInitStopsBeforeTheLoopAndRecordsOnlyTheCount) {
+  app.initResult = HR_FAIL;
+  RunAs(ModeSaver);
+  EXPECT_EQ(app.inits, 1);
+  EXPECT_EQ(app.updates, 0);
+  EXPECT_EQ(app.shutdowns, 0);
+  EXPECT_TRUE(app.notReady);
+  EXPECT_EQ(RunCount(), 1);
+  float seconds;
+  EXPECT_FALSE(HasRunTime(&seconds));
+}
+
+TEST_F(SaverRunTest, PreviewDrawsInItsParentIgnoresInputAndEndsWithIt) {
+  HWND parent = CreateWindowExA(0, "STATIC", "control panel", WS_POPUP | WS_VISIBLE, 30, 40, 152,
+                                112, nullptr, nullptr, nullptr, nullptr);
+  app.onUpdate = [parent](HWND window, int update) {
+    if (update == 2) {
+      SendMessageA(window, WM_KEYDOWN, 'A', 0);
+      SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+      SendMessageA(window, WM_ACTIVATE, WA_INACTIVE, 0);
+      for (int i = 0; i < 8; ++i)
+        SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(i, i));
+    }
+    if (update == 10)
+      DestroyWindow(parent);
+  };
+  RunAs(ModePreview, parent);
+  ASSERT_EQ(app.inits, 1);
+  EXPECT_STREQ(app.seen.title, "Meniscus Preview");
+  EXPECT_EQ(app.seen.parent, parent);
+  EXPECT_EQ(app.seen.style & 0xFFFF0000, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN);
+  EXPECT_EQ(app.seen.extendedStyle & WS_EX_TOPMOST, 0);
+  EXPECT_EQ(app.seen.rect.right - app.seen.rect.left, 152);
+  EXPECT_EQ(app.seen.rect.bottom - app.seen.rect.top, 112);
+  EXPECT_EQ(app.updates, 10);
+  EXPECT_EQ(app.shutdowns, 1);
+  EXPECT_EQ(RunCount(), 1);
+}
+
+TEST_F(SaverRunTest, PreviewWithoutAParentWindowReturnsAtOnce) {
+  HWND gone =
+      CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  for (HWND parent : {static_cast<HWND>(nullptr), gone}) {
+    RunAs(ModePreview, parent);
+    EndRun();
+  }
+  EXPECT_EQ(app.inits, 0);
+  EXPECT_EQ(app.prepares, 2);
+  EXPECT_EQ(RunCount(), 2);
+}
+
+// What happened in the 400 ms after the monitor was powered down at the second frame.
+struct PowerDownRound {
+  int frames = -1; // -1: the window went before the time was up
+  int paints = 0;
+};
+
+PowerDownRound RunPowerDownRound(SaverRunTest& test, ScriptedApp& app) {
+  static PowerDownRound round;
+  static int updatesAtPowerDown;
+  static int rendersAtPowerDown;
+  round = PowerDownRound{};
+  app.onUpdate = [](HWND window, int update) {
+    if (update != 2)
+      return;
+    SendMessageA(window, WM_SYSCOMMAND, SC_MONITORPOWER, 2);
+    updatesAtPowerDown = update;
+    rendersAtPowerDown = static_cast<ScriptedApp*>(theApp)->renders;
+    SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR timer, DWORD) {
+      KillTimer(nullptr, timer);
+      auto* scripted = static_cast<ScriptedApp*>(theApp);
+      round.frames = scripted->updates - updatesAtPowerDown;
+      round.paints = scripted->renders - rendersAtPowerDown;
+      DestroyWindow(saverWindow);
+    });
+  };
+  test.RunAs(ModeSaver);
+  test.EndRun();
+  return round;
+}
+
+TEST_F(SaverRunTest, StopWhenMonitorOffDecidesWhetherFramesContinue) {
+  for (int32_t stop : {1, 0}) {
+    app.stopWhenMonitorOff = stop;
+    // Other programs' windows on the same screen may repaint or deactivate the saver meanwhile.
+    // A paint ends the suspension by design, so such a round shows nothing and is run again.
+    PowerDownRound round;
+    for (int attempt = 0; attempt < 3 && (round.frames < 0 || round.paints > 0); ++attempt)
+      round = RunPowerDownRound(*this, app);
+    ASSERT_GE(round.frames, 0) << stop;
+    ASSERT_EQ(round.paints, 0) << stop;
+    if (stop) {
+      EXPECT_EQ(round.frames, 0);
+    } else {
+      EXPECT_GT(round.frames, 5);
+    }
+  }
+}
+
+// The first mode the display offers at another depth than the current one, if any.
+bool OtherDepthMode(DEVMODEA* found) {
+  const DWORD current = CurrentBitsPerPixel();
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  for (DWORD n = 0; EnumDisplaySettingsA(nullptr, n, &mode); ++n) {
+    if (mode.dmBitsPerPel != current && mode.dmBitsPerPel > 8 &&
+        static_cast<int>(mode.dmPelsWidth) == GetSystemMetrics(SM_CXSCREEN)) {
+      *found = mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(SaverRunTest, TheChosenDisplayModeHoldsDuringTheRunAndIsRestoredAfter) {
+  DEVMODEA mode;
+  if (!OtherDepthMode(&mode))
+    GTEST_SKIP() << "the display offers one depth only";
+  const DWORD before = CurrentBitsPerPixel();
+  std::snprintf(app.resolutionText, sizeof app.resolutionText, "%lu x %lu, %lu bits, %lu Hz",
+                mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel, mode.dmDisplayFrequency);
+  PressKeyAt(app, 2);
+  RunAs(ModeSaver);
+  EXPECT_EQ(app.seen.bitsPerPixel, mode.dmBitsPerPel);
+  EXPECT_EQ(app.seen.rect.right, static_cast<LONG>(mode.dmPelsWidth));
+  EXPECT_EQ(CurrentBitsPerPixel(), before);
+}
+
+TEST_F(SaverRunTest, AModeTheDisplayLacksEndsTheRunAfterTwoBoxes) {
+  std::snprintf(app.resolutionText, sizeof app.resolutionText, "4321 x 1234, 32 bits, 0 Hz");
+  auto switching =
+      std::async(std::launch::async, [] { return AnswerBox("Resolution Switching Error"); });
+  auto notice = std::async(std::launch::async, [] {
+    Sleep(100);
+    return AnswerBox("Meniscus");
+  });
+  RunAs(ModeSaver);
+  EXPECT_EQ(switching.get().text, "The video mode 4321x1234x32 0Hz is not supported\n");
+  EXPECT_NE(notice.get().text.find("display mode"), std::string::npos);
+  EXPECT_EQ(app.inits, 0);
+  EXPECT_EQ(saverWindow, nullptr);
+  EXPECT_EQ(RunCount(), 1);
+}
+
+TEST_F(SaverRunTest, ATextThatScansToNoSensibleModeRunsAtTheCurrentMode) {
+  const DWORD before = CurrentBitsPerPixel();
+  std::snprintf(app.resolutionText, sizeof app.resolutionText, "0 x 0, 16 bits, 0 Hz");
+  PressKeyAt(app, 2);
+  RunAs(ModeSaver);
+  ASSERT_EQ(app.inits, 1);
+  EXPECT_EQ(app.seen.bitsPerPixel, before);
+  EXPECT_EQ(app.seen.rect.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(app.seen.rect.bottom, GetSystemMetrics(SM_CYSCREEN));
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+// The saver window's procedure on a real window under Wine: every close rule, the system
+// commands, painting, the 'I' key and the password message, full screen and in the preview.
+#include "shell/saver_window_win.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/saver_app.h"
+#include "shell/win_test_util.h"
+
+namespace {
+
+constexpr char TEST_CLASS[] = "MeniscusWindowTest";
+
+class CountingApp : public SaverApp {
+public:
+  HResult Render(NativeWindow, NativeDC dc) override {
+    ++renders;
+    renderHadDC = dc != nullptr;
+    return HR_OK;
+  }
+  int renders = 0;
+  bool renderHadDC = false;
+};
+
+class SaverWindowTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    moduleInstance = GetModuleHandleA(nullptr);
+    ASSERT_TRUE(RegisterSaverClass(TEST_CLASS));
+  }
+
+  void SetUp() override { theApp = &app; }
+
+  void TearDown() override {
+    Discard();
+    theApp = nullptr;
+    currentMode = ModeConfigure;
+  }
+
+  void Discard() {
+    if (parent_)
+      DestroyWindow(parent_);
+    if (IsWindow(window_))
+      DestroyWindow(window_);
+    parent_ = nullptr;
+    PumpMessages();
+  }
+
+  // A hidden window of the saver class, so that no activation change reaches it by itself.
+  HWND Make(SaverMode mode) {
+    currentMode = mode;
+    if (mode == ModePreview) {
+      parent_ = CreateWindowExA(0, "STATIC", "parent", WS_POPUP, 0, 0, 200, 150, nullptr, nullptr,
+                                nullptr, nullptr);
+    }
+    window_ = CreateWindowExA(0, TEST_CLASS, "test", mode == ModePreview ? WS_CHILD : WS_POPUP, 0,
+                              0, 100, 100, parent_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    saverWindow = window_;
+    return window_;
+  }
+
+  // Sends the message, then dispatches what it caused; true when the window is then gone.
+  bool SendAndSettle(UINT message, WPARAM wParam, LPARAM lParam) {
+    SendMessageA(window_, message, wParam, lParam);
+    quitSeen_ = PumpMessages() || quitSeen_;
+    return !IsWindow(window_);
+  }
+
+  CountingApp app;
+  HWND window_ = nullptr;
+  HWND parent_ = nullptr;
+  bool quitSeen_ = false;
+};
+
+struct Input {
+  const char* name;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+const Input CLOSING_INPUTS[] = {
+    {"key", WM_KEYDOWN, 'A', 0},
+    {"left button", WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)},
+    {"right button", WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5)},
+    {"middle button", WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(5, 5)},
+    {"deactivation", WM_ACTIVATE, WA_INACTIVE, 0},
+    {"application deactivation", WM_ACTIVATEAPP, FALSE, 0},
+    {"frame deactivation", WM_NCACTIVATE, FALSE, 0},
+};
+
+TEST_F(SaverWindowTest, FullScreenClosesOnEveryInputWithinTheGraceTime) {
+  for (const Input& input : CLOSING_INPUTS) {
+    Make(ModeSaver);
+    quitSeen_ = false;
+    EXPECT_TRUE(SendAndSettle(input.message, input.wParam, input.lParam)) << input.name;
+    EXPECT_TRUE(quitSeen_) << input.name;
+  }
+}
+
+TEST_F(SaverWindowTest, FullScreenAfterTheGraceTimeClosesWhenTheSystemAcceptsThePassword) {
+  Make(ModeSaver);
+  closeRules.createTick = GetTickCount() - 10000;
+  // The NT family verifies by itself, so the verification allows the close.
+  EXPECT_TRUE(SendAndSettle(WM_KEYDOWN, VK_SPACE, 0));
+}
+
+TEST_F(SaverWindowTest, FullScreenIgnoresACloseNoRuleAskedForAndTheSystemCommands) {
+  Make(ModeSaver);
+  PostMessageA(window_, WM_CLOSE, 0, 0);
+  PumpMessages();
+  EXPECT_TRUE(IsWindow(window_));
+  const WPARAM swallowed[] = {SC_NEXTWINDOW, SC_PREVWINDOW, SC_CLOSE, SC_SCREENSAVE};
+  for (WPARAM command : swallowed) {
+    EXPECT_EQ(SendMessageA(window_, WM_SYSCOMMAND, command, 0), 0);
+    PumpMessages();
+    EXPECT_TRUE(IsWindow(window_)) << std::hex << command;
+  }
+  EXPECT_FALSE(closeRules.closeRequested);
+}
+
+TEST_F(SaverWindowTest, FullScreenClosesOnTheSixthMoveToANewPosition) {
+  Make(ModeSaver);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(SendAndSettle(WM_MOUSEMOVE, 0, MAKELPARAM(10 + i, 20))) << i;
+    EXPECT_FALSE(SendAndSettle(WM_MOUSEMOVE, 0, MAKELPARAM(10 + i, 20))) << i; // same place
+  }
+  app.suspended = true;
+  // Coordinates are signed: (-3, -4) is a new position.
+  EXPECT_TRUE(SendAndSettle(WM_MOUSEMOVE, 0, MAKELPARAM(-3, -4)));
+  EXPECT_FALSE(app.suspended);
+  EXPECT_EQ(closeRules.lastMouseX, -3);
+  EXPECT_EQ(closeRules.lastMouseY, -4);
+}
+
+TEST_F(SaverWindowTest, FullScreenFollowsTheMonitorPowerAndHidesTheCursor) {
+  Make(ModeSaver);
+  const struct {
+    LPARAM state;
+    bool suspended;
+  } steps[] = {{2, true}, {-1, false}, {1, true}, {0, false}};
+  for (const auto& step : steps) {
+    SendMessageA(window_, WM_SYSCOMMAND, SC_MONITORPOWER, step.state);
+    EXPECT_EQ(app.suspended, step.suspended) << step.state;
+  }
+  EXPECT_EQ(SendMessageA(window_, WM_SETCURSOR, reinterpret_cast<WPARAM>(window_),
+                         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+            1);
+  EXPECT_EQ(GetCursor(), nullptr);
+  EXPECT_TRUE(IsWindow(window_));
+}
+
+TEST_F(SaverWindowTest, PaintDrawsOnceTheEffectIsReady) {
+  Make(ModeSaver);
+  app.suspended = true;
+  SendMessageA(window_, WM_PAINT, 0, 0);
+  EXPECT_EQ(app.renders, 0);
+  EXPECT_TRUE(app.suspended);
+  app.notReady = false;
+  SendMessageA(window_, WM_PAINT, 0, 0);
+  EXPECT_EQ(app.renders, 1);
+  EXPECT_TRUE(app.renderHadDC);
+  EXPECT_FALSE(app.suspended);
+}
+
+TEST_F(SaverWindowTest, TheIKeyAsksForTheWebPageInEveryMode) {
+  for (SaverMode mode : {ModeSaver, ModePreview}) {
+    app.pageRequest = false;
+    Make(mode);
+    SendAndSettle(WM_KEYDOWN, 'I', 0);
+    EXPECT_TRUE(app.pageRequest) << mode;
+    Discard();
+  }
+}
+
+TEST_F(SaverWindowTest, PreviewIgnoresInputAndEndsWithItsParent) {
+  Make(ModePreview);
+  for (const Input& input : CLOSING_INPUTS)
+    EXPECT_FALSE(SendAndSettle(input.message, input.wParam, input.lParam)) << input.name;
+  for (int i = 0; i < 10; ++i)
+    EXPECT_FALSE(SendAndSettle(WM_MOUSEMOVE, 0, MAKELPARAM(i, i)));
+  EXPECT_EQ(SendMessageA(window_, WM_SYSCOMMAND, SC_MONITORPOWER, 2), 0);
+  EXPECT_FALSE(app.suspended);
+  EXPECT_FALSE(closeRules.closeRequested);
+
+  DestroyWindow(parent_);
+  parent_ = nullptr;
+  EXPECT_FALSE(IsWindow(window_));
+  EXPECT_TRUE(PumpMessages());
+}
+
+TEST_F(SaverWindowTest, PreviewClosesOnAnyCloseMessage) {
+  Make(ModePreview);
+  PostMessageA(window_, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpMessages());
+  EXPECT_FALSE(IsWindow(window_));
+}
+
+TEST_F(SaverWindowTest, ThePasswordMessageAnswersWithTheVerification) {
+  Make(ModeSaver);
+  EXPECT_EQ(SendMessageA(window_, WM_VERIFY_PASSWORD, 0, 0), 1);
+  EXPECT_TRUE(IsWindow(window_));
+}
+
+TEST(BrowserWindowFinder, FindsABrowserTitleAmongTheTopLevelWindows) {
+  bool found = false;
+  EnumWindows(BrowserWindowFinder, reinterpret_cast<LPARAM>(&found));
+  EXPECT_FALSE(found);
+  HWND browser = CreateWindowExA(0, "STATIC", "Start - Netscape", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                 nullptr, nullptr, nullptr);
+  EnumWindows(BrowserWindowFinder, reinterpret_cast<LPARAM>(&found));
+  EXPECT_TRUE(found);
+  DestroyWindow(browser);
+}
+
+} // namespace

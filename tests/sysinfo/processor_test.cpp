@@ -1,0 +1,167 @@
+// Processor names by signature, the processor line's format, the rate arithmetic, and the real
+// processor of this machine named by the tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "sysinfo/processor.h"
+
+namespace {
+
+constexpr uint32_t VENDOR_CENTAUR_EBX = 0x746E6543; // "Cent" of CentaurHauls
+
+struct NameCase {
+  uint32_t vendorEbx;
+  uint32_t signature; // EAX of leaf 1
+  uint32_t leaf1Ebx;
+  const char* name;
+};
+
+constexpr NameCase NAME_CASES[] = {
+    {VENDOR_INTEL_EBX, 0x683, 2, "Original OEM Intel Pentium III"},
+    {VENDOR_INTEL_EBX, 0x686, 5, "Original OEM Intel Pentium III core unknown model,"},
+    {VENDOR_INTEL_EBX, 0x6A1, 5, "Original OEM Intel Pentium III core unknown model"},
+    {VENDOR_INTEL_EBX, 0x6A1, 1, "Original OEM Intel Celeron"},
+    {VENDOR_INTEL_EBX, 0x6B4, 7, "Original OEM Intel Celeron mobile Tualatin core 0.13\xB5m"},
+    {VENDOR_INTEL_EBX, 0x6C0, 0, "Original OEM Intel Pentium Pro (Unknown model)"},
+    {VENDOR_INTEL_EBX, 0xF24, 9, "Original OEM Intel Pentium 4 Northwood"},
+    {VENDOR_INTEL_EBX, 0xF24, 0x0C, "Original OEM Intel Pentium 4 Northwood Xeon"},
+    {VENDOR_INTEL_EBX, 0xF24, 0x1A, "Original OEM Intel Pentium 4 Northwood"},
+    {VENDOR_INTEL_EBX, 0xF07, 8, "Original OEM Intel Pentium 4 Willamette (A-Step)"},
+    {VENDOR_INTEL_EBX, 0xF07, 0, "Original OEM Intel Pentium 4 Willamette Xeon (A-Step)"},
+    {VENDOR_INTEL_EBX, 0x1632, 0, "Overdrive Intel Pentium II Model 3 core, 0.28\xB5m"},
+    {VENDOR_INTEL_EBX, 0x2480, 0, "Dual-capable Intel i486 DX4"},
+    {VENDOR_INTEL_EBX, 0x3F24, 0, "Intel Pentium 4 Northwood Xeon"},
+    {VENDOR_INTEL_EBX, 0x0580, 0, "Original OEM Intel Pentium MMX (P55C core), 0.25 \xB5m"},
+    {VENDOR_INTEL_EBX, 0x0300, 0, "Original OEM Intel i386"},
+    {VENDOR_INTEL_EBX, 0x0700, 0, "Original OEM Intel (Unknown model)"},
+    // A current processor: extended family and model bits do not take part in naming.
+    {VENDOR_INTEL_EBX, 0x906EA, 0, "Original OEM Intel Pentium Pro (Unknown model)"},
+    {VENDOR_AMD_EBX, 0x642, 0, "Original OEM AMD Athlon (Thunderbird core)"},
+    {VENDOR_AMD_EBX, 0x566, 0, "Original OEM AMD K6 0.30 \xB5m"},
+    {VENDOR_AMD_EBX, 0x4F0, 0, "Original OEM AMD 5x86 write-back enhanced"},
+    {VENDOR_AMD_EBX, 0xA20F10, 0, "Original OEM AMD (Unknown model)"},
+    {VENDOR_CENTAUR_EBX, 0x1695, 3, "Unknown"},
+    {0, 0, 0, "Unknown"},
+};
+
+TEST(ProcessorName, FollowsTheVendorTables) {
+  for (const NameCase& test : NAME_CASES) {
+    ProcessorInfo info{};
+    DecodeSignature(test.signature, test.leaf1Ebx, info);
+    EXPECT_EQ(ProcessorName(test.vendorEbx, info), test.name)
+        << std::hex << test.vendorEbx << " " << test.signature << " " << test.leaf1Ebx;
+  }
+}
+
+TEST(ProcessorName, DecodesTheSignatureFields) {
+  ProcessorInfo info{};
+  DecodeSignature(0xFFF3F6A5, 0xFFFFFF1A, info);
+  EXPECT_EQ(info.stepping, 5u);
+  EXPECT_EQ(info.model, 10u);
+  EXPECT_EQ(info.family, 6u);
+  EXPECT_EQ(info.type, 3u);
+  EXPECT_EQ(info.brand, 10u);
+}
+
+TEST(ProcessorLine, RoundsTheRateToWholeMegahertz) {
+  struct Case {
+    const char* name;
+    int64_t rateHz;
+    const char* line;
+  } cases[] = {
+      {"Original OEM Intel Pentium III", 1999999999, "Original OEM Intel Pentium III 2000 MHz"},
+      {"Unknown", 2445412000, "Unknown 2445 MHz"},
+      {"Unknown", 499999, "Unknown 0 MHz"},
+      {"", 0, " 0 MHz"},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(FormatProcessorLine(test.name, test.rateHz), test.line);
+  }
+}
+
+TEST(ClockRate, DividesTicksByTheCounterInterval) {
+  struct Case {
+    uint64_t timeStampTicks;
+    int64_t counterTicks;
+    int64_t counterFrequency;
+    int64_t rateHz;
+  } cases[] = {
+      {100000000, 500000, 10000000, 2000000000}, // 50 ms of a 10 MHz counter
+      {10, 3, 1, 3},                             // truncated toward zero
+      {1000, 0, 10000000, 0},                    // no interval
+      {1000, -5, 10000000, 0},                   // a counter that ran backwards
+      {1000, 5, 0, 0},                           // no counter frequency
+      {UINT64_MAX, 1, 1000000000, 0},            // a rate beyond 64 bits
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(ClockRateHz(test.timeStampTicks, test.counterTicks, test.counterFrequency),
+              test.rateHz)
+        << test.timeStampTicks << " / " << test.counterTicks << " @ " << test.counterFrequency;
+  }
+}
+
+TEST(MeasureClock, ASleepBelowOneReturnsTheStoredRate) {
+  ProcessorInfo info{};
+  info.clockRate = 1234567;
+  EXPECT_EQ(MeasureClockHz(info, 0), 1234567);
+  info.clockRate = -1;
+  EXPECT_EQ(MeasureClockHz(info, -5), 0);
+  EXPECT_EQ(info.clockRate, -1);
+}
+
+// The value of a "key : value" line of the system's processor description, empty if absent.
+std::string CpuInfoValue(const std::string& key) {
+  std::ifstream cpuInfo(CPUINFO_PATH);
+  std::string line;
+  while (std::getline(cpuInfo, line)) {
+    const size_t colon = line.find(':');
+    if (colon != std::string::npos && line.compare(0, key.size(), key) == 0 &&
+        line.find_first_not_of(" \t", key.size()) == colon) {
+      const size_t start = line.find_first_not_of(' ', colon + 1);
+      return start == std::string::npos ? "" : line.substr(start);
+    }
+  }
+  return "";
+}
+
+// The name the tables give this machine's processor by the kernel's own reading of it. The
+// brand index, long obsolete, is 0 on every processor that reports extended families.
+std::string ExpectedMachineName() {
+  const std::string vendor = CpuInfoValue("vendor_id");
+  const std::string family = CpuInfoValue("cpu family");
+  const std::string model = CpuInfoValue("model");
+  if (vendor.size() < 4 || family.empty() || model.empty()) {
+    return "";
+  }
+  uint32_t vendorEbx = 0;
+  std::memcpy(&vendorEbx, vendor.data(), 4);
+  ProcessorInfo info{};
+  info.family = std::min<uint32_t>(std::stoul(family), 15);
+  info.model = std::stoul(model) & 0xFu;
+  return ProcessorName(vendorEbx, info);
+}
+
+TEST(MachineProcessor, IsNamedByTheTablesWithAPlausibleRate) {
+  const std::string expectedName = ExpectedMachineName();
+  if (expectedName.empty()) {
+    GTEST_SKIP() << "no processor description at " << CPUINFO_PATH;
+  }
+  ProcessorInfo info{};
+  const std::string line = DescribeProcessor(info);
+  EXPECT_EQ(std::string(info.vendor), CpuInfoValue("vendor_id"));
+  EXPECT_GE(info.standardLeafLimit, 1u);
+  EXPECT_GE(info.extendedLeafLimit, 0x80000000u);
+  ASSERT_EQ(line.compare(0, expectedName.size() + 1, expectedName + " "), 0) << line;
+  ASSERT_EQ(line.substr(line.size() - 4), " MHz") << line;
+  const long megahertz = std::atol(line.c_str() + expectedName.size() + 1);
+  EXPECT_GT(megahertz, 200) << line;
+  EXPECT_LT(megahertz, 10000) << line;
+  EXPECT_NEAR(static_cast<double>(info.clockRate) / 1e6, megahertz, 1.0);
+}
+
+} // namespace

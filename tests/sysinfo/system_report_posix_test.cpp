@@ -1,0 +1,41 @@
+// The whole report on this machine, with the OpenGL strings of Mesa's off-screen driver.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <sstream>
+#include <vector>
+
+#include "sysinfo/system_report.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& report) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = report.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(report.substr(start, end - start));
+  }
+  EXPECT_EQ(start, report.size()) << "text after the last line end";
+  return lines;
+}
+
+TEST(MachineReport, HasEveryLineWithMesaStrings) {
+  const std::vector<std::string> lines = Lines(BuildSystemInfoReport(nullptr));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "Windows:     unknown Windows version ");
+  EXPECT_EQ(lines[1].rfind("Processor:   ", 0), 0u);
+  const uint64_t bytes = static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+  EXPECT_EQ(lines[2], "Memory:      " + std::to_string(bytes >> 20) + " MB");
+  EXPECT_EQ(lines[3].rfind("GL_VENDOR:   ", 0), 0u);
+  EXPECT_EQ(lines[4].rfind("GL_RENDERER: ", 0), 0u);
+  EXPECT_EQ(lines[5].rfind("GL_VERSION:  ", 0), 0u);
+  EXPECT_NE(lines[5].find("Mesa"), std::string::npos) << lines[5];
+}
+
+TEST(MachineReport, HasNoClipboard) {
+  EXPECT_EQ(CopyTextToClipboard("text"), HR_NOTIMPL);
+  EXPECT_EQ(CopyTextToClipboard(nullptr), HR_POINTER);
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+// The report under Wine: the OpenGL strings of a real context on a hidden window, this machine's
+// memory and version, and the clipboard, also while another process holds it open.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sysinfo/system_report.h"
+#include "sysinfo/windows_version.h"
+
+namespace {
+
+constexpr const char* OPENGL_ERROR_LINE =
+    "OpenGL: There was an error getting your OpenGL info, please fill this in.";
+
+// A hidden top-level window of its own class, for the temporary rendering context.
+class HiddenWindow {
+public:
+  HiddenWindow() {
+    WNDCLASSA windowClass = {};
+    windowClass.style = CS_OWNDC;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "SysinfoTestWindow";
+    RegisterClassA(&windowClass);
+    window_ = CreateWindowA("SysinfoTestWindow", "sysinfo", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64,
+                            nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  }
+  ~HiddenWindow() {
+    if (window_ != nullptr) {
+      DestroyWindow(window_);
+    }
+  }
+  HWND Get() const { return window_; }
+
+private:
+  HWND window_ = nullptr;
+};
+
+std::vector<std::string> Lines(const std::string& report) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = report.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(report.substr(start, end - start));
+  }
+  EXPECT_EQ(start, report.size()) << "text after the last line end";
+  return lines;
+}
+
+std::string ReadClipboardText() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) {
+    return "<clipboard not opened>";
+  }
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
+      text = bytes;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// Presses OK on the first message box with this caption within five seconds; returns its text.
+std::string DismissBox(const char* caption) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    if (HWND box = FindWindowA("#32770", caption)) {
+      char text[256] = {};
+      EnumChildWindows(
+          box,
+          [](HWND child, LPARAM out) -> BOOL {
+            char className[32];
+            GetClassNameA(child, className, sizeof className);
+            if (lstrcmpiA(className, "Static") == 0 && GetWindowTextLengthA(child) > 0) {
+              GetWindowTextA(child, reinterpret_cast<char*>(out), 256);
+              return FALSE;
+            }
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(text));
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+      return text;
+    }
+    Sleep(10);
+  }
+  return "";
+}
+
+TEST(SystemReportWin, NamesTheMachine) {
+  HiddenWindow window;
+  ASSERT_NE(window.Get(), nullptr);
+  const std::vector<std::string> lines = Lines(BuildSystemInfoReport(window.Get()));
+  ASSERT_EQ(lines.size(), 6u);
+
+  OSVERSIONINFOA version = {};
+  version.dwOSVersionInfoSize = sizeof version;
+  ASSERT_TRUE(GetVersionExA(&version));
+  char versionText[200];
+  std::snprintf(versionText, sizeof versionText, " %lu.%lu.%lu %s", version.dwMajorVersion,
+                version.dwMinorVersion, version.dwBuildNumber & 0xFFFF, version.szCSDVersion);
+  EXPECT_EQ(lines[0], "Windows:     " + WindowsName() + versionText);
+
+  EXPECT_EQ(lines[1].rfind("Processor:   ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 4), " MHz") << lines[1];
+
+  MEMORYSTATUSEX memory = {};
+  memory.dwLength = sizeof memory;
+  ASSERT_TRUE(GlobalMemoryStatusEx(&memory));
+  EXPECT_EQ(lines[2], "Memory:      " + std::to_string(memory.ullTotalPhys >> 20) + " MB");
+
+  EXPECT_EQ(lines[3].rfind("GL_VENDOR:   ", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[4].rfind("GL_RENDERER: llvmpipe", 0), 0u) << lines[4];
+  EXPECT_EQ(lines[5].rfind("GL_VERSION:  ", 0), 0u) << lines[5];
+  EXPECT_NE(lines[5].find("Mesa"), std::string::npos) << lines[5];
+}
+
+TEST(SystemReportWin, OpenGLTwiceOnOneWindowLeavesNoContext) {
+  HiddenWindow window;
+  const std::string first = DescribeOpenGL(window.Get());
+  EXPECT_EQ(first.rfind("GL_VENDOR:   ", 0), 0u) << first;
+  EXPECT_EQ(DescribeOpenGL(window.Get()), first);
+  EXPECT_EQ(wglGetCurrentContext(), nullptr);
+}
+
+// The format DescribeOpenGL picks, as it stays set on the window it was given.
+int ChosenPixelFormat() {
+  HiddenWindow probe;
+  DescribeOpenGL(probe.Get());
+  HDC dc = GetDC(probe.Get());
+  const int chosen = GetPixelFormat(dc);
+  ReleaseDC(probe.Get(), dc);
+  return chosen;
+}
+
+// A window whose pixel format is already another one cannot take the chosen format.
+TEST(SystemReportWin, WindowRefusingThePixelFormatGivesTheErrorLine) {
+  const int chosen = ChosenPixelFormat();
+  ASSERT_GT(chosen, 0);
+  HiddenWindow window;
+  HDC dc = GetDC(window.Get());
+  PIXELFORMATDESCRIPTOR descriptor = {};
+  const int different = chosen == 1 ? 2 : 1;
+  ASSERT_GE(DescribePixelFormat(dc, different, sizeof descriptor, &descriptor), 2);
+  ASSERT_TRUE(SetPixelFormat(dc, different, &descriptor));
+  ReleaseDC(window.Get(), dc);
+
+  std::string boxText;
+  std::thread dismisser([&] { boxText = DismissBox("Error"); });
+  EXPECT_EQ(DescribeOpenGL(window.Get()), OPENGL_ERROR_LINE);
+  dismisser.join();
+  EXPECT_EQ(boxText, "SetPixelFormat() failed.");
+}
+
+TEST(SystemReportWin, NoWindowDeviceContextGivesTheErrorLine) {
+  HWND gone = HiddenWindow().Get();
+  EXPECT_EQ(DescribeOpenGL(gone), OPENGL_ERROR_LINE);
+}
+
+TEST(ClipboardWin, TakesTheText) {
+  EXPECT_EQ(CopyTextToClipboard("first text\r\n"), HR_OK);
+  EXPECT_EQ(ReadClipboardText(), "first text\r\n");
+  EXPECT_EQ(CopyTextToClipboard(""), HR_OK);
+  EXPECT_EQ(ReadClipboardText(), "");
+  EXPECT_EQ(CopyTextToClipboard(nullptr), HR_POINTER);
+}
+
+// The clipboard helper beside this test program, started with two fresh event names.
+class ClipboardHolder {
+public:
+  ClipboardHolder() {
+    const DWORD id = GetCurrentProcessId();
+    std::snprintf(heldName_, sizeof heldName_, "SysinfoClipboardHeld%lu", id);
+    std::snprintf(releaseName_, sizeof releaseName_, "SysinfoClipboardRelease%lu", id);
+    held_ = CreateEventA(nullptr, TRUE, FALSE, heldName_);
+    release_ = CreateEventA(nullptr, TRUE, FALSE, releaseName_);
+  }
+  ~ClipboardHolder() {
+    Release();
+    CloseHandle(held_);
+    CloseHandle(release_);
+  }
+
+  // Starts the helper and waits until it has the clipboard open.
+  bool Start() {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    char* slash = strrchr(path, '\\');
+    if (length == 0 || length >= sizeof path || slash == nullptr) {
+      return false;
+    }
+    char commandLine[3 * MAX_PATH];
+    std::snprintf(commandLine, sizeof commandLine, "\"%.*s\\clipboard_holder.exe\" %s %s",
+                  static_cast<int>(slash - path), path, heldName_, releaseName_);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process_)) {
+      return false;
+    }
+    CloseHandle(process_.hThread);
+    HANDLE waits[] = {held_, process_.hProcess};
+    return WaitForMultipleObjects(2, waits, FALSE, 20000) == WAIT_OBJECT_0;
+  }
+
+  // Lets the helper close the clipboard and end; its exit code, or -1.
+  int Release() {
+    if (process_.hProcess == nullptr) {
+      return -1;
+    }
+    SetEvent(release_);
+    DWORD exitCode = static_cast<DWORD>(-1);
+    if (WaitForSingleObject(process_.hProcess, 20000) == WAIT_OBJECT_0) {
+      GetExitCodeProcess(process_.hProcess, &exitCode);
+    }
+    CloseHandle(process_.hProcess);
+    process_.hProcess = nullptr;
+    return static_cast<int>(exitCode);
+  }
+
+private:
+  char heldName_[64] = {};
+  char releaseName_[64] = {};
+  HANDLE held_ = nullptr;
+  HANDLE release_ = nullptr;
+  PROCESS_INFORMATION process_ = {};
+};
+
+TEST(ClipboardWin, HeldByAnotherProcessFailsAndChangesNothing) {
+  ASSERT_EQ(CopyTextToClipboard("kept text"), HR_OK);
+  ClipboardHolder holder;
+  ASSERT_TRUE(holder.Start());
+  EXPECT_EQ(CopyTextToClipboard("lost text"), HR_FAIL);
+  EXPECT_EQ(holder.Release(), 0);
+  EXPECT_EQ(ReadClipboardText(), "kept text");
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// Opening web pages through a registered stand-in browser that records its command line: what
+// the command line becomes, waiting for the browser, and the error box.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "update/web_page.h"
+
+namespace {
+
+constexpr char kCommandKey[] = "http\\shell\\open\\command";
+constexpr char kAddress[] = "http://127.0.0.1/page";
+
+std::string ModuleDirectory() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string directory(path, length);
+  return directory.substr(0, directory.find_last_of('\\'));
+}
+
+// The registered browser command, or false when there is none.
+bool ReadCommand(std::string* command) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kCommandKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return false;
+  char value[1024] = {};
+  LONG size = sizeof value;
+  const bool ok = RegQueryValueA(key, nullptr, value, &size) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  if (ok)
+    *command = value;
+  return ok;
+}
+
+void Register(const std::string& command) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, kCommandKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                 static_cast<DWORD>(command.size() + 1));
+  RegCloseKey(key);
+}
+
+void Unregister() {
+  RegDeleteKeyA(HKEY_CLASSES_ROOT, kCommandKey);
+}
+
+// Presses OK on the first message box with this caption; returns its text, or "" when none came.
+std::string DismissBox(const char* caption) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    if (HWND box = FindWindowA("#32770", caption)) {
+      char text[1024] = {};
+      EnumChildWindows(
+          box,
+          [](HWND child, LPARAM out) -> BOOL {
+            char className[32];
+            GetClassNameA(child, className, sizeof className);
+            if (lstrcmpiA(className, "Static") == 0 && GetWindowTextLengthA(child) > 0) {
+              GetWindowTextA(child, reinterpret_cast<char*>(out), 1024);
+              return FALSE;
+            }
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(text));
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+      return text;
+    }
+    Sleep(10);
+  }
+  return "";
+}
+
+class WebPageTest : public testing::Test {
+protected:
+  void SetUp() override {
+    hadCommand = ReadCommand(&savedCommand);
+    const std::string directory = ModuleDirectory();
+    browser = "\"" + directory + "\\record_browser.exe\"";
+    record = directory + "\\browser_" +
+             testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    DeleteFileA(record.c_str());
+  }
+
+  void TearDown() override {
+    if (hadCommand)
+      Register(savedCommand);
+    else
+      Unregister();
+    DeleteFileA(record.c_str());
+  }
+
+  // The stand-in browser's command line prefix: itself, the file it records into and how long it
+  // runs before recording.
+  std::string Browser(int lingerMs = 300) const {
+    return browser + " \"" + record + "\" " + std::to_string(lingerMs);
+  }
+
+  // The recorded command line, waiting for it at most timeoutMs; "" when none came.
+  std::string Recorded(DWORD timeoutMs = 0) const {
+    for (DWORD waited = 0;; waited += 10) {
+      std::ifstream in(record, std::ios::binary);
+      if (in) {
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+      }
+      if (waited >= timeoutMs)
+        return "";
+      Sleep(10);
+    }
+  }
+
+  bool hadCommand = false;
+  std::string savedCommand;
+  std::string browser;
+  std::string record;
+};
+
+TEST_F(WebPageTest, TheRegisteredBrowserLosesNoHomeKeepsItsPlaceholderAndIsWaitedFor) {
+  Register(Browser() + " %1 -nohome -new-window");
+  const DWORD start = GetTickCount();
+  EXPECT_TRUE(OpenWithBrowser(kAddress, true));
+  EXPECT_GE(GetTickCount() - start, 250u);
+  // Recorded before the call returned: the browser had already ended.
+  EXPECT_EQ(Recorded(), Browser() + " %1  " + kAddress);
+}
+
+TEST_F(WebPageTest, OpenWebPageAppendsTheQueryAndWaitsWhenAsked) {
+  Register(Browser());
+  OpenWebPage("http://127.0.0.1/maker/", true);
+  EXPECT_EQ(Recorded(), Browser() + " http://127.0.0.1/maker/?from=Meniscus%20version%202.1");
+}
+
+TEST_F(WebPageTest, WithoutWaitingTheCallReturnsWhileTheBrowserRuns) {
+  Register(Browser(3000) + " -nohome");
+  EXPECT_TRUE(OpenWithBrowser(kAddress, false));
+  EXPECT_EQ(Recorded(), ""); // still running
+  EXPECT_EQ(Recorded(10000), Browser(3000) + "  " + kAddress);
+}
+
+TEST_F(WebPageTest, ABrowserThatCannotBeStartedShowsTheErrorBox) {
+  struct Case {
+    const char* name;
+    std::string command; // empty: none registered
+  };
+  const Case cases[] = {
+      {"none registered", ""},
+      {"missing program", "\"C:\\no\\such\\browser.exe\""},
+      // 250 bytes: readable, but the address no longer fits behind it.
+      {"too long with the address", Browser() + " " + std::string(249 - Browser().size(), 'p')},
+      {"too long to read", Browser() + " " + std::string(300, 'p')},
+  };
+  for (const Case& c : cases) {
+    if (c.command.empty())
+      Unregister();
+    else
+      Register(c.command);
+    std::string shown;
+    std::thread dismisser([&] { shown = DismissBox("Error Opening Web Browser"); });
+    EXPECT_FALSE(OpenWithBrowser(kAddress, true)) << c.name;
+    dismisser.join();
+    EXPECT_EQ(shown,
+              std::string("The web browser could not be started, please visit the ") + kAddress)
+        << c.name;
+    EXPECT_EQ(Recorded(700), "") << c.name;
+  }
+}
+
+} // namespace
