@@ -6,26 +6,11 @@
 #include <memory>
 #include <new>
 
+#include "common/scoped_dc_win.h"
 #include "image/desktop_snapshot.h"
 #include "image/desktop_snapshot_win.h"
 
 namespace {
-
-class ScopedWindowDC {
-public:
-  explicit ScopedWindowDC(HWND window) : window_(window), dc_(GetWindowDC(window)) {}
-  ~ScopedWindowDC() {
-    if (dc_)
-      ReleaseDC(window_, dc_);
-  }
-  ScopedWindowDC(const ScopedWindowDC&) = delete;
-  ScopedWindowDC& operator=(const ScopedWindowDC&) = delete;
-  HDC Get() const { return dc_; }
-
-private:
-  HWND window_;
-  HDC dc_;
-};
 
 class ScopedMemoryDC {
 public:
@@ -102,7 +87,7 @@ bool SnapshotDesktop(uint8_t** pixels, int32_t* width, int32_t* height) {
   HWND desktop = GetDesktopWindow();
   if (!desktop)
     return false;
-  ScopedWindowDC screenDC(desktop);
+  ScopedWindowDC screenDC(desktop, GetWindowDC(desktop));
   RECT rect{};
   if (!screenDC.Get() || !GetWindowRect(desktop, &rect))
     return false;

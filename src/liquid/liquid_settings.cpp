@@ -18,20 +18,30 @@ void KeepFinite(float& value, float fallback) {
     value = fallback;
 }
 
+// Beyond this a finite drip size or movement amplitude overflows in the effect's own arithmetic
+// (twice the wave height, the sum of fifteen drips, the span of an oscillator) and turns the
+// surface into NaN, so it is treated as NaN is. Sizes up to it stay as they are.
+constexpr float LARGEST_USABLE_MAGNITUDE = 1e30f;
+
+void KeepUsable(float& value, float fallback) {
+  if (!(std::fabs(value) <= LARGEST_USABLE_MAGNITUDE))
+    value = fallback;
+}
+
 } // namespace
 
 void SanitizeEffectSettings(EffectSettings& settings) {
   const EffectSettings defaults;
   KeepFinite(settings.speedScaling, defaults.speedScaling);
-  KeepFinite(settings.waveHeight, defaults.waveHeight);
+  KeepUsable(settings.waveHeight, defaults.waveHeight);
   KeepFinite(settings.complexity, defaults.complexity);
-  KeepFinite(settings.rotateXAmplitude, defaults.rotateXAmplitude);
+  KeepUsable(settings.rotateXAmplitude, defaults.rotateXAmplitude);
   KeepFinite(settings.rotateXTime, defaults.rotateXTime);
-  KeepFinite(settings.rotateYAmplitude, defaults.rotateYAmplitude);
+  KeepUsable(settings.rotateYAmplitude, defaults.rotateYAmplitude);
   KeepFinite(settings.rotateYTime, defaults.rotateYTime);
-  KeepFinite(settings.rotateZAmplitude, defaults.rotateZAmplitude);
+  KeepUsable(settings.rotateZAmplitude, defaults.rotateZAmplitude);
   KeepFinite(settings.rotateZTime, defaults.rotateZTime);
-  KeepFinite(settings.zoomAmplitude, defaults.zoomAmplitude);
+  KeepUsable(settings.zoomAmplitude, defaults.zoomAmplitude);
   KeepFinite(settings.zoomTime, defaults.zoomTime);
   settings.maxDrips = std::clamp(settings.maxDrips, 0, MAX_DRIPS_LIMIT);
 }

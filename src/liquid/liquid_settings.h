@@ -13,7 +13,8 @@ constexpr int32_t MAX_DRIPS_LIMIT = 15;
 
 // Stored settings are outside input. Puts back the default of every float the effect computes
 // with (speedScaling, waveHeight, complexity, the movement amplitudes and times) that is NaN or
-// infinite, and clamps maxDrips to 0 … MAX_DRIPS_LIMIT. Sensible values are left as they are.
+// infinite, and of a waveHeight or movement amplitude beyond ±1e30, and clamps maxDrips to
+// 0 … MAX_DRIPS_LIMIT. Sensible values are left as they are.
 void SanitizeEffectSettings(EffectSettings& settings);
 
 // Sanitizes, then recomputes the derived settings: gridColumns = complexity truncated toward zero

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "common/scoped_dc_win.h"
 #include "shell/close_rules.h"
 
 // Size of the class-name and title buffers.
@@ -28,17 +29,3 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 // continues the enumeration.
 BOOL CALLBACK BrowserWindowFinder(HWND window, LPARAM found);
 
-// A window's device context, released when the holder goes.
-class ScopedWindowDC {
-public:
-  explicit ScopedWindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~ScopedWindowDC() { ReleaseDC(window_, dc_); }
-  ScopedWindowDC(const ScopedWindowDC&) = delete;
-  ScopedWindowDC& operator=(const ScopedWindowDC&) = delete;
-
-  HDC Get() const { return dc_; }
-
-private:
-  HWND window_;
-  HDC dc_;
-};

@@ -6,29 +6,11 @@
 
 #include <cstring>
 
+#include "common/scoped_dc_win.h"
 #include "liquid/gl_context.h"
 #include "sysinfo/system_report.h"
 
 namespace {
-
-// A window's device context, released when it goes.
-class ScopedWindowDC {
-public:
-  explicit ScopedWindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~ScopedWindowDC() {
-    if (dc_ != nullptr) {
-      ReleaseDC(window_, dc_);
-    }
-  }
-  ScopedWindowDC(const ScopedWindowDC&) = delete;
-  ScopedWindowDC& operator=(const ScopedWindowDC&) = delete;
-
-  HDC Get() const { return dc_; }
-
-private:
-  HWND window_;
-  HDC dc_;
-};
 
 // A rendering context current on a device context, made no longer current and deleted when it
 // goes.
@@ -86,7 +68,8 @@ uint64_t TotalPhysicalMemory() {
 }
 
 std::string DescribeOpenGL(NativeWindow window) {
-  ScopedWindowDC dc(static_cast<HWND>(window));
+  HWND hwnd = static_cast<HWND>(window);
+  ScopedWindowDC dc(hwnd, GetDC(hwnd));
   if (dc.Get() == nullptr) {
     return OpenGLLines(nullptr, nullptr, nullptr);
   }

@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "common/scoped_reg_key_win.h"
 #include "sysinfo/windows_version.h"
 
 namespace {
@@ -13,27 +14,6 @@ constexpr DWORD PRODUCT_TYPE_SIZE = 80;
 
 static_assert(sizeof(OSVERSIONINFOA) == 148, "the plain version information is 148 bytes");
 static_assert(sizeof(OSVERSIONINFOEXA) == 156, "the extended version information is 156 bytes");
-
-// An open registry key that closes itself.
-class ScopedRegKey {
-public:
-  ScopedRegKey() = default;
-  ~ScopedRegKey() {
-    if (key_ != nullptr) {
-      RegCloseKey(key_);
-    }
-  }
-  ScopedRegKey(const ScopedRegKey&) = delete;
-  ScopedRegKey& operator=(const ScopedRegKey&) = delete;
-
-  [[nodiscard]] bool Open(HKEY root, const char* path, REGSAM access) {
-    return RegOpenKeyExA(root, path, 0, access, &key_) == ERROR_SUCCESS;
-  }
-  HKEY Get() const { return key_; }
-
-private:
-  HKEY key_ = nullptr;
-};
 
 // Serves both the plain and the extended structure, which share their first fields.
 template <typename Version> WindowsVersionInfo FieldsOf(const Version& version) {

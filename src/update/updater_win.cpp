@@ -7,9 +7,9 @@
 
 #include "common/encoded_text.h"
 #include "common/random.h"
+#include "common/scoped_reg_key_win.h"
 #include "literals.h"
 #include "shell/saver_app.h"
-#include "update/scoped_reg_key_win.h"
 #include "update/update_document.h"
 #include "update/updater.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "update/scoped_reg_key_win.h"
+#include "common/scoped_reg_key_win.h"
 #include "update/web_page.h"
 #include "update/web_query.h"
 

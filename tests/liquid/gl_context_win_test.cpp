@@ -10,33 +10,10 @@
 
 #include "liquid/gl_context.h"
 #include "render_target.h"
+#include "support/message_box_win.h"
 
 namespace {
 
-// Presses OK on the first message box with this caption; returns its text.
-std::string DismissBox(const char* caption) {
-  for (int attempt = 0; attempt < 500; ++attempt) {
-    if (HWND box = FindWindowA("#32770", caption)) {
-      char text[256] = {};
-      EnumChildWindows(
-          box,
-          [](HWND child, LPARAM out) -> BOOL {
-            char className[32];
-            GetClassNameA(child, className, sizeof className);
-            if (lstrcmpiA(className, "Static") == 0 && GetWindowTextLengthA(child) > 0) {
-              GetWindowTextA(child, reinterpret_cast<char*>(out), 256);
-              return FALSE;
-            }
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(text));
-      PostMessageA(box, WM_COMMAND, IDOK, 0);
-      return text;
-    }
-    Sleep(10);
-  }
-  return "";
-}
 
 // The index the program's scoring picks among the device context's formats.
 int32_t BestByScore(HDC dc) {

@@ -9,6 +9,7 @@
 
 #include "common/memory_store.h"
 #include "shell/startup.h"
+#include "support/message_box_win.h"
 
 namespace {
 
@@ -24,30 +25,6 @@ class TrackingApp : public SaverApp {
 SaverApp* NoMemory() { return nullptr; }
 SaverApp* Tracking() { return new TrackingApp; }
 
-// Presses OK on the first message box with this caption; returns its text.
-std::string DismissBox(const char* caption) {
-  for (int attempt = 0; attempt < 500; ++attempt) {
-    if (HWND box = FindWindowA("#32770", caption)) {
-      char text[256] = {};
-      EnumChildWindows(
-          box,
-          [](HWND child, LPARAM out) -> BOOL {
-            char className[32];
-            GetClassNameA(child, className, sizeof className);
-            if (lstrcmpiA(className, "Static") == 0 && GetWindowTextLengthA(child) > 0) {
-              GetWindowTextA(child, reinterpret_cast<char*>(out), 256);
-              return FALSE;
-            }
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(text));
-      PostMessageA(box, WM_COMMAND, IDOK, 0);
-      return text;
-    }
-    Sleep(10);
-  }
-  return "";
-}
 
 TEST(Startup, OutOfMemoryShowsTheBoxAndReturnsTheCode) {
   std::string shownText;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/message_box_win.h"
 #include "sysinfo/system_report.h"
 #include "sysinfo/windows_version.h"
 
@@ -68,30 +69,6 @@ std::string ReadClipboardText() {
   return text;
 }
 
-// Presses OK on the first message box with this caption within five seconds; returns its text.
-std::string DismissBox(const char* caption) {
-  for (int attempt = 0; attempt < 500; ++attempt) {
-    if (HWND box = FindWindowA("#32770", caption)) {
-      char text[256] = {};
-      EnumChildWindows(
-          box,
-          [](HWND child, LPARAM out) -> BOOL {
-            char className[32];
-            GetClassNameA(child, className, sizeof className);
-            if (lstrcmpiA(className, "Static") == 0 && GetWindowTextLengthA(child) > 0) {
-              GetWindowTextA(child, reinterpret_cast<char*>(out), 256);
-              return FALSE;
-            }
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(text));
-      PostMessageA(box, WM_COMMAND, IDOK, 0);
-      return text;
-    }
-    Sleep(10);
-  }
-  return "";
-}
 
 TEST(SystemReportWin, NamesTheMachine) {
   HiddenWindow window;

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "support/message_box_win.h"
 #include "update/web_page.h"
 
 namespace {
@@ -51,30 +52,6 @@ void Unregister() {
   RegDeleteKeyA(HKEY_CLASSES_ROOT, kCommandKey);
 }
 
-// Presses OK on the first message box with this caption; returns its text, or "" when none came.
-std::string DismissBox(const char* caption) {
-  for (int attempt = 0; attempt < 500; ++attempt) {
-    if (HWND box = FindWindowA("#32770", caption)) {
-      char text[1024] = {};
-      EnumChildWindows(
-          box,
-          [](HWND child, LPARAM out) -> BOOL {
-            char className[32];
-            GetClassNameA(child, className, sizeof className);
-            if (lstrcmpiA(className, "Static") == 0 && GetWindowTextLengthA(child) > 0) {
-              GetWindowTextA(child, reinterpret_cast<char*>(out), 1024);
-              return FALSE;
-            }
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(text));
-      PostMessageA(box, WM_COMMAND, IDOK, 0);
-      return text;
-    }
-    Sleep(10);
-  }
-  return "";
-}
 
 class WebPageTest : public testing::Test {
 protected:

@@ -1,0 +1,255 @@
+#!/usr/bin/env python3
+"""Meniscus.scr under Wine with absurd values under its settings key.
+
+Anyone can write any value of any type and size under the key. Each run seeds a group of such
+values (of the right type, of wrong types, too short, too long, unterminated), runs the full-screen
+saver for a few seconds and looks at the screen, then opens the settings dialog, presses Enter
+("Accept") and reads back what it wrote. The process must stay up, the frame must show a surface
+(neither black nor one flat colour), and every value written must be one a later run can use.
+
+Uses the helpers of saver_e2e.py: the Wine prefix and its wineserver, the probe, screenshots.
+Every process it starts is stopped by its own id at the end.
+"""
+
+import argparse
+import math
+import os
+import struct
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from saver_e2e import (Failure, Session, alive, check, exits_within, spread,  # noqa: E402
+                       xdotool)
+
+KEY = r"HKEY_CURRENT_USER\Software\Meniscus\Screen Saver"
+DIALOG_TITLE = "Meniscus 2.1 Settings"
+REG_SZ, REG_BINARY, REG_DWORD = 1, 3, 4
+
+# Value names of the settings key.
+RESOLUTION_TEXT = "000_006"
+MAX_DRIPS = "000_101"
+COLOR_TWEAK = "000_102"
+TEXTURE_MODE = "000_107"
+GRID_COLUMNS = "000_108"
+GRID_ROWS = "000_109"
+SPEED = "000_110"
+AMPLITUDES = ("000_113", "000_115", "000_117", "000_119")
+WAVE_HEIGHT = "000_121"
+SPEED_AGAIN = "000_123"
+COMPLEXITY = "000_124"
+CUSTOM_IMAGE = "000_125"
+# The floats a run computes with (111 and 112 are placeholders holding an integer's bytes).
+FLOATS = ("000_110", "000_113", "000_114", "000_115", "000_116", "000_117", "000_118", "000_119",
+          "000_120", "000_121", "000_122", "000_123", "000_124")
+
+
+def real(value):
+    return REG_BINARY, struct.pack("<f", value)
+
+
+def raw_float(hex_bits):
+    return REG_BINARY, struct.pack("<I", hex_bits)
+
+
+def dword(value):
+    return REG_DWORD, struct.pack("<i", value)
+
+
+def text(value, terminated=True):
+    data = value.encode("ascii")
+    return REG_SZ, data + b"\0" if terminated else data
+
+
+# Each run seeds several absurd values at once; together they cover every case of the issue.
+RUNS = {
+    "nan-and-zero": {
+        COMPLEXITY: raw_float(0x7FC00000),                 # NaN
+        MAX_DRIPS: dword(-5),
+        TEXTURE_MODE: dword(9),
+        WAVE_HEIGHT: real(0.0),                            # drips of size 0
+        RESOLUTION_TEXT: text("0 x 0, 32 bits, 60 Hz"),
+    },
+    "huge-and-infinite": {
+        COMPLEXITY: real(1e9),
+        MAX_DRIPS: dword(1000),
+        SPEED: raw_float(0x7FC00000),
+        SPEED_AGAIN: raw_float(0x7FC00000),
+        **{name: raw_float(0x7F800000) for name in AMPLITUDES},  # +inf
+        RESOLUTION_TEXT: text("-800 x 600, 32 bits, 60 Hz"),
+        TEXTURE_MODE: dword(4),
+        CUSTOM_IMAGE: text("C:\\windows"),                 # a directory
+    },
+    "wrong-types-and-sizes": {
+        COMPLEXITY: text("640"),                           # REG_SZ where a float belongs
+        MAX_DRIPS: (REG_BINARY, bytes(8 * [0xFF])),        # too long: not loaded
+        WAVE_HEIGHT: (REG_BINARY, b"\xff\xff"),            # too short: low bytes only
+        SPEED_AGAIN: dword(-1),                            # an integer's bytes: NaN
+        COLOR_TWEAK: text("yes"),
+        TEXTURE_MODE: dword(4),
+        CUSTOM_IMAGE: text("CON"),                         # a device
+        RESOLUTION_TEXT: text("A" * 300, terminated=False),
+    },
+    "zero-grid": {
+        COMPLEXITY: real(0.0),
+        TEXTURE_MODE: dword(3),
+        MAX_DRIPS: dword(15),
+        WAVE_HEIGHT: raw_float(0x7F7FFFFF),                # the largest float
+    },
+}
+
+
+def reg_file_line(name, kind, data):
+    if kind == REG_DWORD and len(data) == 4:
+        return f'"{name}"=dword:{struct.unpack("<I", data)[0]:08x}'
+    if kind == REG_SZ:
+        # A version 5 file holds texts in UTF-16; the program reads them back as single bytes.
+        data = data.decode("latin-1").encode("utf-16-le")
+    prefix = "hex" if kind == REG_BINARY else f"hex({kind:x})"
+    return f'"{name}"={prefix}:' + ",".join(f"{b:02x}" for b in data)
+
+
+def seed(session, name, values):
+    path = os.path.join(session.args.work, f"{name}.reg")
+    lines = ["Windows Registry Editor Version 5.00", "", f"[{KEY}]"]
+    lines += [reg_file_line(value, *values[value]) for value in sorted(values)]
+    with open(path, "w", encoding="utf-16") as out:
+        out.write("\r\n".join(lines) + "\r\n")
+    reg(session, "import", path)
+
+
+def reg(session, *arguments):
+    process = session.wine("reg", *arguments)
+    if not exits_within(process, 60) or process.returncode != 0:
+        raise Failure(f"reg {arguments[0]} failed")
+
+
+def exported(session, name):
+    """The settings key as {value name: (type, bytes)}, read back with reg export."""
+    path = os.path.join(session.args.work, f"{name}-written.reg")
+    reg(session, "export", KEY, path, "/y")
+    with open(path, "rb") as source:
+        content = source.read().decode("utf-16")
+    values = {}
+    for entry in content.replace("\\\r\n", "").replace("\\\n", "").splitlines():
+        entry = entry.strip()
+        if not entry.startswith('"') or '"=' not in entry:
+            continue
+        value, data = entry[1:].split('"=', 1)
+        if data.startswith("dword:"):
+            values[value] = (REG_DWORD, struct.pack("<I", int(data[6:], 16)))
+        elif data.startswith('"'):
+            values[value] = (REG_SZ, data[1:-1].encode("latin-1", "replace") + b"\0")
+        else:
+            kind = REG_BINARY if data.startswith("hex:") else int(data[4:data.index(")")], 16)
+            digits = data.split(":", 1)[1]
+            values[value] = (kind, bytes(int(b, 16) for b in digits.split(",") if b))
+    return values
+
+
+def mean(path):
+    result = subprocess.run(["convert", path, "-colorspace", "Gray", "-format", "%[fx:mean]",
+                             "info:"], capture_output=True, text=True, check=True)
+    return float(result.stdout)
+
+
+def run_saver(session, name):
+    saver = session.saver("/s")
+    session.wait_window()
+    time.sleep(3.0)
+    check(alive(saver), f"{name}: the saver is still running")
+    shot = session.shot(f"{name}-saver.png")
+    brightness, variation = mean(shot), spread(shot)
+    check(brightness > 0.03 and variation > 0.01,
+          f"{name}: the frame shows a surface (mean {brightness:.3f}, spread {variation:.3f})")
+    xdotool("key", "space")
+    check(exits_within(saver, 10), f"{name}: the saver ends on a key")
+
+
+def dialog_window():
+    result = subprocess.run(["xdotool", "search", "--name", DIALOG_TITLE], capture_output=True,
+                            text=True)
+    lines = result.stdout.split()
+    return lines[0] if lines else None
+
+
+def accept_dialog(session, name):
+    dialog = session.saver("/c")
+    deadline = time.monotonic() + 30
+    while dialog_window() is None:
+        if time.monotonic() > deadline or not alive(dialog):
+            raise Failure(f"{name}: the settings dialog did not open")
+        time.sleep(0.3)
+    time.sleep(1.0)
+    check(alive(dialog), f"{name}: the settings dialog stays open")
+    session.shot(f"{name}-dialog.png")
+    xdotool("key", "Return")
+    check(exits_within(dialog, 15), f"{name}: Enter accepts and closes the dialog")
+
+
+def float_of(values, name):
+    kind, data = values.get(name, (None, b""))
+    if kind != REG_BINARY or len(data) != 4:
+        raise Failure(f"{name} was written as type {kind} with {len(data)} bytes")
+    return struct.unpack("<f", data)[0]
+
+
+def integer_of(values, name):
+    kind, data = values.get(name, (None, b""))
+    if kind != REG_DWORD or len(data) != 4:
+        raise Failure(f"{name} was written as type {kind} with {len(data)} bytes")
+    return struct.unpack("<i", data)[0]
+
+
+def check_written(session, name):
+    values = exported(session, name)
+    for value in FLOATS:
+        number = float_of(values, value)
+        check(math.isfinite(number), f"{name}: {value} is written finite ({number:g})")
+    complexity = float_of(values, COMPLEXITY)
+    check(20 <= complexity <= 640, f"{name}: complexity {complexity:g} is within 20 ... 640")
+    check(0.1 <= float_of(values, SPEED) <= 3.0, f"{name}: speed within the slider's range")
+    check(0 <= float_of(values, WAVE_HEIGHT) <= 20, f"{name}: wave height within 0 ... 20")
+    drips = integer_of(values, MAX_DRIPS)
+    check(0 <= drips <= 15, f"{name}: maxDrips {drips} is within 0 ... 15")
+    columns, rows = integer_of(values, GRID_COLUMNS), integer_of(values, GRID_ROWS)
+    check(2 <= columns <= 640 and 1 <= rows <= 480,
+          f"{name}: the grid written is {columns} x {rows}")
+    # Any textureMode is harmless (one outside 0 ... 4 draws as White), but it stays an integer.
+    integer_of(values, TEXTURE_MODE)
+    kind, data = values.get(RESOLUTION_TEXT, (None, b""))
+    check(kind == REG_SZ and 0 < len(data) <= 256 and data.endswith(b"\0"),
+          f"{name}: the display mode text is written as a terminated text")
+
+
+def absurd_settings(session):
+    for name, values in RUNS.items():
+        session.reset_settings()
+        seed(session, name, values)
+        run_saver(session, name)
+        accept_dialog(session, name)
+        check_written(session, name)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--wine-run", required=True)
+    parser.add_argument("--saver", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--prefix", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    for name in ("wine_run", "saver", "probe", "prefix", "work"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    try:
+        with Session(args) as session:
+            absurd_settings(session)
+            return 0
+    except (Failure, subprocess.SubprocessError) as failure:
+        print("FAILED:", failure, flush=True)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,396 @@
+// Absurd values under the settings key, as anyone with access to the registry could write them
+// (of the right type and of wrong types, too short, too long, unterminated), taken through what a
+// saver run does with them: LoadSettings, the grid, frames of the simulation with drips, the
+// renderer's choice of texturing and the display-mode plan; then SaveSettings must write values
+// that a later run can use.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "allocation_watch.h"
+#include "common/default_layout.h"
+#include "common/encoded_text.h"
+#include "common/memory_store.h"
+#include "common/random.h"
+#include "common/settings_store.h"
+#include "image/image.h"
+#include "liquid/custom_image.h"
+#include "liquid/effect_settings.h"
+#include "liquid/frame_timing.h"
+#include "liquid/liquid_grid.h"
+#include "liquid/liquid_saver.h"
+#include "liquid/movement.h"
+#include "liquid/renderer.h"
+#include "liquid/simulation.h"
+#include "liquid/sine_table.h"
+#include "liquid/step_workers.h"
+#include "literals.h"
+#include "shell/display_mode.h"
+
+namespace {
+
+constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
+constexpr float FLOAT_INFINITY = std::numeric_limits<float>::infinity();
+constexpr float LARGEST = std::numeric_limits<float>::max();
+constexpr int32_t SMALLEST_INT = std::numeric_limits<int32_t>::min();
+constexpr int32_t LARGEST_INT = std::numeric_limits<int32_t>::max();
+
+// Every array of the largest grid, the strip indices (4 per vertex) being the biggest.
+constexpr size_t LARGEST_GRID_ALLOCATION =
+    static_cast<size_t>(MAX_GRID_COLUMNS) * MAX_GRID_ROWS * 4 * sizeof(uint32_t);
+constexpr int32_t FRAMES = 40;
+
+// Value indexes of the settings key.
+enum Index : int32_t {
+  RESOLUTION_TEXT = 6,
+  MAX_DRIPS = 101,
+  COLOR_TWEAK = 102,
+  TEXTURE_MODE = 107,
+  GRID_COLUMNS = 108,
+  GRID_ROWS = 109,
+  SPEED_SCALING = 110,
+  ROTATE_X_AMPLITUDE = 113,
+  ROTATE_X_TIME = 114,
+  ROTATE_Y_AMPLITUDE = 115,
+  ROTATE_Y_TIME = 116,
+  ROTATE_Z_AMPLITUDE = 117,
+  ROTATE_Z_TIME = 118,
+  ZOOM_AMPLITUDE = 119,
+  ZOOM_TIME = 120,
+  WAVE_HEIGHT = 121,
+  WAVE_HEIGHT_MAX = 122,
+  SPEED_SCALING_AGAIN = 123,
+  COMPLEXITY = 124,
+  CUSTOM_IMAGE_PATH = 125,
+};
+
+// The float settings SaveSettings writes, which a later run computes with.
+constexpr int32_t SAVED_FLOATS[] = {
+    SPEED_SCALING,      ROTATE_X_AMPLITUDE,  ROTATE_X_TIME,  ROTATE_Y_AMPLITUDE, ROTATE_Y_TIME,
+    ROTATE_Z_AMPLITUDE, ROTATE_Z_TIME,       ZOOM_AMPLITUDE, ZOOM_TIME,          WAVE_HEIGHT,
+    WAVE_HEIGHT_MAX,    SPEED_SCALING_AGAIN, COMPLEXITY};
+
+struct StoredSetting {
+  int32_t index;
+  ValueKind kind;
+  Bytes bytes;
+};
+
+struct AbsurdCase {
+  const char* name;
+  std::vector<StoredSetting> values;
+};
+
+StoredSetting Real(int32_t index, float value) {
+  return {index, ValueKind::Float, FloatBytes(value)};
+}
+StoredSetting Integer(int32_t index, int32_t value) {
+  return {index, ValueKind::Integer, IntegerBytes(static_cast<uint32_t>(value))};
+}
+StoredSetting Text(int32_t index, const std::string& text) {
+  return {index, ValueKind::Text, TextBytes(text)};
+}
+// A text without its terminator, of the given length.
+StoredSetting Unterminated(int32_t index, size_t length) {
+  return {index, ValueKind::Text, Bytes(length, 'A')};
+}
+StoredSetting Raw(int32_t index, ValueKind kind, Bytes bytes) {
+  return {index, kind, std::move(bytes)};
+}
+
+// Every movement value at once.
+std::vector<StoredSetting> AllMovement(float amplitude, float time) {
+  return {Real(ROTATE_X_AMPLITUDE, amplitude), Real(ROTATE_X_TIME, time),
+          Real(ROTATE_Y_AMPLITUDE, amplitude), Real(ROTATE_Y_TIME, time),
+          Real(ROTATE_Z_AMPLITUDE, amplitude), Real(ROTATE_Z_TIME, time),
+          Real(ZOOM_AMPLITUDE, amplitude),     Real(ZOOM_TIME, time)};
+}
+
+const AbsurdCase ABSURD_CASES[] = {
+    {"complexity NaN", {Real(COMPLEXITY, NOT_A_NUMBER)}},
+    {"complexity +inf", {Real(COMPLEXITY, FLOAT_INFINITY)}},
+    {"complexity -inf", {Real(COMPLEXITY, -FLOAT_INFINITY)}},
+    {"complexity 0", {Real(COMPLEXITY, 0)}},
+    {"complexity negative", {Real(COMPLEXITY, -5000)}},
+    {"complexity 1e9", {Real(COMPLEXITY, 1e9f)}},
+    {"complexity largest float", {Real(COMPLEXITY, LARGEST)}},
+    {"complexity just above the largest grid", {Real(COMPLEXITY, 641)}},
+    {"complexity as text", {Text(COMPLEXITY, "640")}},
+    {"complexity as integer", {Integer(COMPLEXITY, LARGEST_INT)}},
+    {"complexity too short", {Raw(COMPLEXITY, ValueKind::Float, {0xFF, 0xFF})}},
+    {"complexity too long", {Raw(COMPLEXITY, ValueKind::Float, Bytes(8, 0xFF))}},
+    {"stored grid size ignored", {Integer(GRID_COLUMNS, LARGEST_INT), Integer(GRID_ROWS, -1)}},
+    {"maxDrips -5", {Integer(MAX_DRIPS, -5)}},
+    {"maxDrips 1000", {Integer(MAX_DRIPS, 1000)}},
+    {"maxDrips smallest int", {Integer(MAX_DRIPS, SMALLEST_INT)}},
+    {"maxDrips as float", {Real(MAX_DRIPS, 3.0f)}},
+    {"maxDrips one byte", {Raw(MAX_DRIPS, ValueKind::Integer, {0xFF})}},
+    {"maxDrips as text", {Text(MAX_DRIPS, "999")}},
+    {"textureMode 9", {Integer(TEXTURE_MODE, 9)}},
+    {"textureMode -1", {Integer(TEXTURE_MODE, -1)}},
+    {"textureMode smallest int", {Integer(TEXTURE_MODE, SMALLEST_INT)}},
+    {"waveHeight 0", {Real(WAVE_HEIGHT, 0)}},
+    {"waveHeight 0 without tinting",
+     {Real(WAVE_HEIGHT, 0), Integer(COLOR_TWEAK, 0), Integer(MAX_DRIPS, 15)}},
+    {"waveHeight negative", {Real(WAVE_HEIGHT, -20)}},
+    {"waveHeight NaN", {Real(WAVE_HEIGHT, NOT_A_NUMBER)}},
+    {"waveHeight inf", {Real(WAVE_HEIGHT, FLOAT_INFINITY)}},
+    {"waveHeight 1e30", {Real(WAVE_HEIGHT, 1e30f), Integer(MAX_DRIPS, 15)}},
+    {"waveHeight largest float", {Real(WAVE_HEIGHT, LARGEST), Integer(MAX_DRIPS, 15)}},
+    {"waveHeight as text", {Text(WAVE_HEIGHT, "20")}},
+    {"speedScaling NaN",
+     {Real(SPEED_SCALING, NOT_A_NUMBER), Real(SPEED_SCALING_AGAIN, NOT_A_NUMBER)}},
+    {"speedScaling inf", {Real(SPEED_SCALING_AGAIN, FLOAT_INFINITY)}},
+    {"speedScaling -inf", {Real(SPEED_SCALING_AGAIN, -FLOAT_INFINITY)}},
+    {"speedScaling 1e30", {Real(SPEED_SCALING_AGAIN, 1e30f), Integer(MAX_DRIPS, 15)}},
+    {"speedScaling largest float", {Real(SPEED_SCALING_AGAIN, LARGEST), Integer(MAX_DRIPS, 15)}},
+    {"speedScaling 0", {Real(SPEED_SCALING_AGAIN, 0)}},
+    {"speedScaling as integer", {Integer(SPEED_SCALING_AGAIN, -1)}},
+    {"movement inf", AllMovement(FLOAT_INFINITY, FLOAT_INFINITY)},
+    {"movement -inf", AllMovement(-FLOAT_INFINITY, -FLOAT_INFINITY)},
+    {"movement NaN", AllMovement(NOT_A_NUMBER, NOT_A_NUMBER)},
+    {"movement 1e30", AllMovement(1e30f, 1e30f)},
+    {"movement largest float, time 1", AllMovement(LARGEST, 1)},
+    {"movement largest float, time 5", AllMovement(LARGEST, 5)},
+    {"movement times largest float", AllMovement(90, LARGEST)},
+    {"movement times tiny", AllMovement(90, 1e-30f)},
+    {"zoom 0 with a time", {Real(ZOOM_AMPLITUDE, 0), Real(ZOOM_TIME, 10)}},
+    {"zoom tiny with a time", {Real(ZOOM_AMPLITUDE, 1e-40f), Real(ZOOM_TIME, 10)}},
+    {"zoom negative with a time", {Real(ZOOM_AMPLITUDE, -50), Real(ZOOM_TIME, 10)}},
+    {"zoom 1e30 with a time", {Real(ZOOM_AMPLITUDE, 1e30f), Real(ZOOM_TIME, 2)}},
+    {"resolution 0 x 0", {Text(RESOLUTION_TEXT, "0 x 0, 32 bits, 60 Hz")}},
+    {"resolution negative width", {Text(RESOLUTION_TEXT, "-800 x 600, 32 bits, 60 Hz")}},
+    {"resolution negative depth", {Text(RESOLUTION_TEXT, "800 x 600, -32 bits, 60 Hz")}},
+    {"resolution unterminated", {Unterminated(RESOLUTION_TEXT, RESOLUTION_TEXT_SIZE)}},
+    {"resolution too long", {Unterminated(RESOLUTION_TEXT, 4096)}},
+    {"resolution as binary", {Raw(RESOLUTION_TEXT, ValueKind::Float, {'8', '0', '0'})}},
+    {"custom image a directory",
+     {Integer(TEXTURE_MODE, TextureCustom), Text(CUSTOM_IMAGE_PATH, ".")}},
+    {"custom image CON", {Integer(TEXTURE_MODE, TextureCustom), Text(CUSTOM_IMAGE_PATH, "CON")}},
+    {"custom image a device path",
+     {Integer(TEXTURE_MODE, TextureCustom), Text(CUSTOM_IMAGE_PATH, "\\\\.\\PhysicalDrive0")}},
+    {"custom image unterminated",
+     {Integer(TEXTURE_MODE, TextureCustom),
+      Unterminated(CUSTOM_IMAGE_PATH, CUSTOM_IMAGE_PATH_SIZE)}},
+    {"custom image too long",
+     {Integer(TEXTURE_MODE, TextureCustom), Unterminated(CUSTOM_IMAGE_PATH, 70000)}},
+    {"custom image empty value",
+     {Integer(TEXTURE_MODE, TextureCustom), Raw(CUSTOM_IMAGE_PATH, ValueKind::Text, {})}},
+    {"everything at once",
+     {Real(COMPLEXITY, NOT_A_NUMBER), Integer(MAX_DRIPS, 1000), Integer(TEXTURE_MODE, 9),
+      Real(WAVE_HEIGHT, 0), Real(SPEED_SCALING, FLOAT_INFINITY),
+      Real(SPEED_SCALING_AGAIN, NOT_A_NUMBER), Real(ROTATE_X_AMPLITUDE, FLOAT_INFINITY),
+      Real(ROTATE_Y_TIME, NOT_A_NUMBER), Real(ZOOM_AMPLITUDE, -FLOAT_INFINITY),
+      Text(RESOLUTION_TEXT, "-800 x 600, 32 bits, 60 Hz"), Unterminated(CUSTOM_IMAGE_PATH, 300)}},
+};
+
+void PrintTo(const AbsurdCase& absurd, std::ostream* out) {
+  *out << absurd.name;
+}
+
+// A scripted millisecond clock: every reading is a tenth of a second after the one before.
+double scriptedNow = 0;
+double ScriptedClock() {
+  scriptedNow += 100.0;
+  return scriptedNow;
+}
+
+bool Finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The first vertex of an array with a NaN or infinite component, or -1.
+int32_t FirstNonFinite(const Vec3* array, int32_t count) {
+  for (int32_t v = 0; v < count; ++v)
+    if (!Finite(array[v]))
+      return v;
+  return -1;
+}
+
+void ExpectSurfaceFinite(int32_t frame) {
+  const LiquidGrid& grid = liquidGrid;
+  const struct {
+    const char* name;
+    const Vec3* array;
+  } arrays[] = {{"positions", grid.positions},
+                {"colors", grid.colors},
+                {"vertexNormals", grid.vertexNormals},
+                {"faceNormals", grid.faceNormals}};
+  for (const auto& array : arrays)
+    EXPECT_EQ(FirstNonFinite(array.array, grid.vertexCount), -1)
+        << array.name << " after frame " << frame;
+  EXPECT_TRUE(std::isfinite(movementState.rotateX) && std::isfinite(movementState.rotateY) &&
+              std::isfinite(movementState.rotateZ) && std::isfinite(movementState.scale))
+      << "movement after frame " << frame << ": " << movementState.rotateX << " "
+      << movementState.rotateY << " " << movementState.rotateZ << " " << movementState.scale;
+}
+
+class AbsurdSettingsTest : public testing::TestWithParam<AbsurdCase> {
+protected:
+  void SetUp() override {
+    effectSettings.customImagePath[0] = '\0';
+    FillSineTable();
+    ResetSimulation();
+    scriptedNow = 0;
+    SeedSaverRandom(12345);
+    for (const StoredSetting& value : GetParam().values)
+      Put(value);
+  }
+
+  void TearDown() override {
+    StopStepWorkers();
+    FreeDripPool();
+    FreeLiquidGrid();
+    ResetSimulation();
+    effectSettings = EffectSettings();
+    EXPECT_EQ(store.OpenKeyCount(), 0u) << "a key was left open";
+  }
+
+  void Put(const StoredSetting& value) {
+    const NativeKey key = store.CreateKey(CURRENT_USER_ROOT, path.Text());
+    store.SetValue(key, ValueName(0, value.index).c_str(), value.kind, value.bytes.data(),
+                   static_cast<uint32_t>(value.bytes.size()));
+    store.CloseKey(key);
+  }
+
+  const MemoryStore::StoredValue* Stored(int32_t index) {
+    return store.Find(CURRENT_USER_ROOT, path.Text(), ValueName(0, index).c_str());
+  }
+
+  // Whether the value is still the one the case stored.
+  static bool Seeded(int32_t index, const MemoryStore::StoredValue& value) {
+    for (const StoredSetting& seeded : GetParam().values)
+      if (seeded.index == index && seeded.kind == value.kind && seeded.bytes == value.bytes)
+        return true;
+    return false;
+  }
+
+  int32_t StoredInteger(int32_t index) {
+    const MemoryStore::StoredValue* value = Stored(index);
+    EXPECT_TRUE(value && value->bytes.size() == 4) << index;
+    int32_t integer = 0;
+    if (value && value->bytes.size() == 4)
+      std::memcpy(&integer, value->bytes.data(), sizeof integer);
+    return integer;
+  }
+
+  // What a run does between Init's grid and the user's first key: frames of Step and the drip
+  // attempts after them, as Update makes them (the drawing aside).
+  void RunFrames() {
+    StartMovement();
+    StartStepWorkers();
+    Step(0);
+    ExpectSurfaceFinite(0);
+    bool sawDrip = false;
+    for (int32_t frame = 1; frame <= FRAMES && !HasFailure(); ++frame) {
+      Step(BeginFrameTiming(ScriptedClock));
+      ExpectSurfaceFinite(frame);
+      EndFrameTiming(ScriptedClock);
+      EXPECT_LE(dripPool.activeDripCount, dripPool.slotCount);
+      sawDrip = sawDrip || dripPool.activeDripCount > 0;
+    }
+    EXPECT_LE(dripPool.slotCount, MAX_DRIP_SLOTS);
+    if (!HasFailure()) {
+      EXPECT_EQ(sawDrip, effectSettings.maxDrips > 0) << "drips fall unless the pool is empty";
+    }
+  }
+
+  MemoryStore store;
+  ScopedStoreOverride useStore{store};
+  EncodedText path{literal::SettingsKey};
+  LiquidSaver app;
+};
+
+TEST_P(AbsurdSettingsTest, LoadingDerivingAndStepping) {
+  ResetLargestAllocation();
+  ASSERT_TRUE(app.LoadSettings(nullptr));
+  const EffectSettings& s = effectSettings;
+  EXPECT_TRUE(s.maxDrips >= 0 && s.maxDrips <= MAX_DRIP_SLOTS) << s.maxDrips;
+  EXPECT_TRUE(s.gridColumns >= MIN_GRID_COLUMNS && s.gridColumns <= MAX_GRID_COLUMNS)
+      << s.gridColumns;
+  EXPECT_TRUE(s.gridRows >= 1 && s.gridRows <= MAX_GRID_ROWS) << s.gridRows;
+  EXPECT_LT(strnlen(s.customImagePath, CUSTOM_IMAGE_PATH_SIZE), size_t{CUSTOM_IMAGE_PATH_SIZE});
+  EXPECT_LT(strnlen(app.resolutionText, RESOLUTION_TEXT_SIZE), size_t{RESOLUTION_TEXT_SIZE});
+
+  ASSERT_TRUE(BuildLiquidGrid(s.gridColumns, s.gridRows));
+  EXPECT_TRUE(liquidGrid.N >= MIN_GRID_COLUMNS && liquidGrid.N <= MAX_GRID_COLUMNS);
+  EXPECT_TRUE(liquidGrid.M >= MIN_GRID_ROWS && liquidGrid.M <= MAX_GRID_ROWS);
+  EXPECT_EQ(liquidGrid.vertexCount, liquidGrid.N * liquidGrid.M);
+  RunFrames();
+  EXPECT_LE(LargestAllocation(), LARGEST_GRID_ALLOCATION);
+}
+
+TEST_P(AbsurdSettingsTest, TexturingAndDisplayModeStaySafe) {
+  ASSERT_TRUE(app.LoadSettings(nullptr));
+  const int32_t mode = effectSettings.textureMode;
+  EncodedText marker(literal::SphereMapMarker);
+  const SurfaceTexturing texturing =
+      ChooseTexturing(mode, effectSettings.customImagePath, marker.Text());
+  if (mode < TextureDesktop || mode > TextureCustom) {
+    EXPECT_FALSE(texturing.textured) << "an unknown mode draws as White";
+    EXPECT_FALSE(texturing.sphereMapped);
+  }
+  if (mode == TextureCustom) {
+    // A directory, a device or nothing at all gives no picture, and the saver draws white.
+    Image picture;
+    EXPECT_TRUE(Failed(LoadCustomImage(effectSettings.customImagePath, &picture)));
+    EXPECT_FALSE(picture.HasPixels());
+  }
+  EncodedText format(literal::DisplayModeFormat);
+  const DisplayModePlan plan = PlanDisplayMode(app.resolutionText, format.Text());
+  if (plan.switchMode) {
+    EXPECT_GT(plan.mode.width, 0);
+    EXPECT_GT(plan.mode.height, 0);
+    EXPECT_GT(plan.mode.bitsPerPixel, 0);
+  }
+}
+
+TEST_P(AbsurdSettingsTest, SavingAfterwardsWritesUsableValues) {
+  ASSERT_TRUE(app.LoadSettings(nullptr));
+  ASSERT_TRUE(app.SaveSettings(nullptr));
+  for (const int32_t index : SAVED_FLOATS) {
+    const MemoryStore::StoredValue* value = Stored(index);
+    ASSERT_TRUE(value && value->bytes.size() == 4) << index;
+    float real;
+    std::memcpy(&real, value->bytes.data(), sizeof real);
+    EXPECT_TRUE(std::isfinite(real)) << "value " << index << " saved as " << real;
+  }
+  const int32_t maxDrips = StoredInteger(MAX_DRIPS);
+  EXPECT_TRUE(maxDrips >= 0 && maxDrips <= MAX_DRIP_SLOTS) << maxDrips;
+  const int32_t columns = StoredInteger(GRID_COLUMNS);
+  EXPECT_TRUE(columns >= MIN_GRID_COLUMNS && columns <= MAX_GRID_COLUMNS) << columns;
+  const int32_t rows = StoredInteger(GRID_ROWS);
+  EXPECT_TRUE(rows >= 1 && rows <= MAX_GRID_ROWS) << rows;
+  for (const int32_t index : {int32_t{RESOLUTION_TEXT}, int32_t{CUSTOM_IMAGE_PATH}}) {
+    // A text that did not load is not written, and what was stored stays as it was.
+    const MemoryStore::StoredValue* text = Stored(index);
+    if (text == nullptr || Seeded(index, *text))
+      continue;
+    EXPECT_FALSE(text->bytes.empty()) << index;
+    EXPECT_TRUE(!text->bytes.empty() && text->bytes.back() == 0)
+        << "value " << index << " saved unterminated";
+  }
+}
+
+std::string CaseName(const testing::TestParamInfo<AbsurdCase>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c) {
+    if (*c == '+' || *c == '-')
+      name += *c == '+' ? "plus" : "minus";
+    else
+      name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredValues, AbsurdSettingsTest, testing::ValuesIn(ABSURD_CASES),
+                         CaseName);
+
+} // namespace
