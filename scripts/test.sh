@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds everything and runs every test: native, native under ASan/UBSan, and the Windows build
-# under Wine on a private Xvfb. Ends with one line "N passed, N failed" over all suites and exits
-# non-zero on any failure.
+# under Wine on a private Xvfb. Ends with one line "N passed, N failed, N skipped" over all
+# suites and exits non-zero on any failure.
 set -u
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -12,6 +12,7 @@ jobs=$(nproc)
 
 passed=0
 failed=0
+skipped=0
 logs="$root/build/test-logs"
 mkdir -p "$logs"
 
@@ -25,8 +26,11 @@ count_ctest() {
   fi
   bad=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
   all=$(echo "$line" | sed -E 's/.* tests? failed out of ([0-9]+).*/\1/')
-  passed=$((passed + all - bad))
+  # ctest counts a skipped test as passed.
+  skips=$(grep -c '\*\*\*Skipped' "$1" || true)
+  passed=$((passed + all - bad - skips))
   failed=$((failed + bad))
+  skipped=$((skipped + skips))
 }
 
 # build_suite PRESET: configures and builds; a build failure counts as one failure.
@@ -60,5 +64,5 @@ if build_suite win64; then
   trap - EXIT
 fi
 
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]
