@@ -20,7 +20,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from saver_e2e import (Failure, Session, alive, check, exits_within, spread,  # noqa: E402
+from saver_e2e import (Failure, alive, check, exits_within, run_session, spread,  # noqa: E402
                        xdotool)
 
 KEY = r"HKEY_CURRENT_USER\Software\Meniscus\Screen Saver"
@@ -234,21 +234,7 @@ def absurd_settings(session):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--wine-run", required=True)
-    parser.add_argument("--saver", required=True)
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--prefix", required=True)
-    parser.add_argument("--work", required=True)
-    args = parser.parse_args()
-    for name in ("wine_run", "saver", "probe", "prefix", "work"):
-        setattr(args, name, os.path.abspath(getattr(args, name)))
-    try:
-        with Session(args) as session:
-            absurd_settings(session)
-            return 0
-    except (Failure, subprocess.SubprocessError) as failure:
-        print("FAILED:", failure, flush=True)
-        return 1
+    return run_session(parser, lambda session, args: absurd_settings(session))
 
 
 if __name__ == "__main__":

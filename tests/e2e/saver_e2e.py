@@ -454,9 +454,9 @@ SCENARIOS = {
 }
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("scenario", choices=SCENARIOS)
+def run_session(parser, body):
+    """Parses the paths every whole-program test takes, runs body(session, args) in a session and
+    returns the process's exit code."""
     parser.add_argument("--wine-run", required=True)
     parser.add_argument("--saver", required=True)
     parser.add_argument("--probe", required=True)
@@ -467,10 +467,16 @@ def main():
         setattr(args, name, os.path.abspath(getattr(args, name)))
     try:
         with Session(args) as session:
-            return SCENARIOS[args.scenario](session) or 0
+            return body(session, args) or 0
     except (Failure, subprocess.SubprocessError) as failure:
         print("FAILED:", failure, flush=True)
         return 1
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("scenario", choices=SCENARIOS)
+    return run_session(parser, lambda session, args: SCENARIOS[args.scenario](session))
 
 
 if __name__ == "__main__":
