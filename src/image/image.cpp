@@ -26,8 +26,9 @@ constexpr int32_t TEX_INFLATED_LENGTH_OFFSET = 4;
 int64_t PixelBytes(int32_t width, int32_t height, int32_t channels) {
   if (width < 1 || height < 1 || (channels != 3 && channels != 4))
     return -1;
-  const int64_t bytes = static_cast<int64_t>(width) * height * channels;
-  return bytes <= INT32_MAX ? bytes : -1;
+  // Two 31-bit sides fit 64 bits, but times four channels they may not: test before multiplying.
+  const int64_t pixelCount = static_cast<int64_t>(width) * height;
+  return pixelCount <= INT32_MAX / channels ? pixelCount * channels : -1;
 }
 
 uint32_t ReadUint32(const uint8_t* bytes) {

@@ -182,6 +182,9 @@ std::vector<BadResource> BadResources() {
   // (2^30 + 6) x 1 x 4 wraps in 32 bits to the 24 pixel bytes the payload holds.
   Bytes wrapping = changed(2, 0x40000006u);
   PutInt32(wrapping, 6, 1);
+  // Two sides near 2^31 overflow even 64 bits once multiplied by four channels.
+  Bytes hugeSides = changed(2, 0x7FFFFFF0u);
+  PutInt32(hugeSides, 6, 0x7FFFFFF0u);
   const Bytes cut(good.begin(), good.end() - 1);
   const Bytes packed = Compressed(good);
   Bytes corrupt = packed;
@@ -200,6 +203,7 @@ std::vector<BadResource> BadResources() {
       {"name block cut", Stored(Bytes(good.begin(), good.begin() + 20)), HR_FAIL},
       {"size product beyond 32 bits", Stored(changed(2, 65536)), HR_FAIL},
       {"size product wraps to the real size", Stored(wrapping), HR_FAIL},
+      {"size product beyond 64 bits", Stored(hugeSides), HR_FAIL},
       {"negative width", Stored(changed(2, 0xFFFFFFFDu)), HR_FAIL},
       {"zero height", Stored(changed(6, 0)), HR_FAIL},
       {"two channels", Stored(changed(10, 2)), HR_FAIL},
