@@ -5,8 +5,13 @@
 #include <cstring>
 #include <thread>
 
+// The detached workers use this object until they return, so it waits for every one of them,
+// however long that takes; a test that fails while a worker still runs must not free it early.
 FakeDownloads::~FakeDownloads() {
-  WaitForWorkers();
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return workersRunning_ == 0; });
+  }
   for (Request* request : requests_)
     delete request;
 }

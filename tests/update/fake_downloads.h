@@ -45,10 +45,11 @@ public:
 
   void ReleaseOpen();
   // Waits (at most timeout) until count final events were posted; false on timeout.
+  // (Generous: a loaded machine running many tests at once is slow to schedule 17 threads.)
   bool WaitForFinalEvents(size_t count,
-                          std::chrono::milliseconds timeout = std::chrono::seconds(5));
+                          std::chrono::milliseconds timeout = std::chrono::seconds(30));
   // Waits until every worker thread has returned.
-  bool WaitForWorkers(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  bool WaitForWorkers(std::chrono::milliseconds timeout = std::chrono::seconds(30));
   std::vector<Event> Events();
   std::vector<DownloadEvent> Codes(const DownloadSlot* slot);
   bool WasClosed(InternetHandle handle);
