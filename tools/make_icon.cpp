@@ -23,11 +23,13 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 float DropCoverage(float x, float y) {
   const float cx = 0.5f, cy = 0.62f, r = 0.3f;
   const float dx = x - cx, dy = y - cy;
-  if (dx * dx + dy * dy <= r * r) return 1.0f;
+  if (dx * dx + dy * dy <= r * r)
+    return 1.0f;
   // The cone from the tip at (0.5, 0.08) to the circle's tangents.
   if (y < cy && y > 0.08f) {
     const float halfWidth = (y - 0.08f) / (cy - 0.08f) * r * 0.98f;
-    if (std::fabs(dx) <= halfWidth) return 1.0f;
+    if (std::fabs(dx) <= halfWidth)
+      return 1.0f;
   }
   return 0.0f;
 }
@@ -61,10 +63,11 @@ std::vector<uint8_t> IconImage(int size) {
   std::vector<uint8_t> out;
   Put32(out, 40);
   Put32(out, size);
-  Put32(out, size * 2);  // colour and mask
+  Put32(out, size * 2); // colour and mask
   Put16(out, 1);
   Put16(out, 32);
-  for (int i = 0; i < 6; ++i) Put32(out, 0);
+  for (int i = 0; i < 6; ++i)
+    Put32(out, 0);
   for (int row = size - 1; row >= 0; --row)
     for (int x = 0; x < size; ++x) {
       uint8_t bgra[4];
@@ -76,7 +79,7 @@ std::vector<uint8_t> IconImage(int size) {
   return out;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -85,7 +88,8 @@ int main(int argc, char** argv) {
   }
   const int sizes[] = {16, 32, 48};
   std::vector<std::vector<uint8_t>> images;
-  for (int size : sizes) images.push_back(IconImage(size));
+  for (int size : sizes)
+    images.push_back(IconImage(size));
 
   std::vector<uint8_t> file;
   Put16(file, 0);
@@ -103,7 +107,8 @@ int main(int argc, char** argv) {
     Put32(file, offset);
     offset += static_cast<uint32_t>(images[i].size());
   }
-  for (const auto& image : images) file.insert(file.end(), image.begin(), image.end());
+  for (const auto& image : images)
+    file.insert(file.end(), image.begin(), image.end());
   std::ofstream out(argv[1], std::ios::binary);
   out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   return out ? 0 : 1;

@@ -10,7 +10,7 @@ constexpr int kGroupBytes = 4;
 constexpr int kFirstDigit = '*';
 constexpr uint32_t kBase = 85;
 
-}  // namespace
+} // namespace
 
 std::string TextDecoder(std::string_view encoded) {
   std::string bytes;
@@ -21,7 +21,8 @@ std::string TextDecoder(std::string_view encoded) {
       const int code = static_cast<signed char>(encoded[start + i]);
       value = value * kBase + static_cast<uint32_t>(code - kFirstDigit);
     }
-    for (int i = 0; i < kGroupBytes; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    for (int i = 0; i < kGroupBytes; ++i)
+      bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
   }
   return bytes;
 }
@@ -32,7 +33,8 @@ std::string TextEncoder(std::string_view text) {
   std::string encoded;
   for (size_t start = 0; start < padded.size(); start += kGroupBytes) {
     uint32_t value = 0;
-    for (int i = kGroupBytes - 1; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(padded[start + i]);
+    for (int i = kGroupBytes - 1; i >= 0; --i)
+      value = (value << 8) | static_cast<uint8_t>(padded[start + i]);
     char digits[kGroupChars];
     for (int i = kGroupChars - 1; i >= 0; --i) {
       digits[i] = static_cast<char>(kFirstDigit + value % kBase);
@@ -44,6 +46,7 @@ std::string TextEncoder(std::string_view text) {
 }
 
 const char* EncodedText::Text() {
-  if (decoded_.empty()) decoded_ = TextDecoder(encoded_);
+  if (decoded_.empty())
+    decoded_ = TextDecoder(encoded_);
   return decoded_.c_str();
 }

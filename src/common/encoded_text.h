@@ -15,13 +15,13 @@ std::string TextEncoder(std::string_view text);
 
 // Holds one encoded literal and decodes it on first use.
 class EncodedText {
- public:
+public:
   explicit EncodedText(const char* encoded) : encoded_(encoded ? encoded : "") {}
 
   // The decoded text, valid while the holder lives; an empty text when there is none.
   const char* Text();
 
- private:
+private:
   std::string decoded_;
   std::string encoded_;
 };

@@ -20,12 +20,12 @@ struct EffectSettings {
   int32_t maxDrips = 3;
   int32_t colorTweakEnabled = 1;
   int32_t spareEffect3 = 0;
-  int32_t minColor = 0x000000;  // 0x00BBGGRR
+  int32_t minColor = 0x000000; // 0x00BBGGRR
   int32_t maxColor = 0xFFFFFF;
   int32_t spareEffect6 = 1;
   int32_t textureMode = TextureChromify;
-  int32_t gridColumns = 100;  // derived from complexity
-  int32_t gridRows = 75;      // derived from gridColumns
+  int32_t gridColumns = 100; // derived from complexity
+  int32_t gridRows = 75;     // derived from gridColumns
   float speedScaling = 0.8f;
   float rotateXAmplitude = 0;
   float rotateXTime = 0;
@@ -36,7 +36,7 @@ struct EffectSettings {
   float zoomAmplitude = 7.8f;
   float zoomTime = 0;
   float waveHeight = 5.0f;
-  float waveHeightMax = 10.0f;  // derived: twice waveHeight
+  float waveHeightMax = 10.0f; // derived: twice waveHeight
   float complexity = 100.0f;
   char customImagePath[CUSTOM_IMAGE_PATH_SIZE] = {};
   // Vertices of the grid the effect builds.

@@ -7,7 +7,7 @@
 #include "shell/saver_app.h"
 
 class LiquidSaver : public SaverApp {
- public:
+public:
   LiquidSaver();
   ~LiquidSaver() override;
 

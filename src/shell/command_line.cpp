@@ -11,33 +11,41 @@ namespace {
 const char* SkipProgramName(const char* p) {
   if (*p == '"') {
     ++p;
-    while (*p && *p != '"') ++p;
+    while (*p && *p != '"')
+      ++p;
   } else {
-    while (*p && *p != ' ') ++p;
+    while (*p && *p != ' ')
+      ++p;
   }
-  if (*p) ++p;
-  while (*p == ' ') ++p;
+  if (*p)
+    ++p;
+  while (*p == ' ')
+    ++p;
   return p;
 }
 
 const char* SkipSpacesAndColons(const char* p) {
-  while (*p == ' ' || *p == ':') ++p;
+  while (*p == ' ' || *p == ':')
+    ++p;
   return p;
 }
 
-}  // namespace
+} // namespace
 
 CommandLine ParseCommandLine(const char* text) {
   CommandLine result;
-  if (!text) return result;
+  if (!text)
+    return result;
   const char* p = SkipProgramName(text);
-  if (*p == '-' || *p == '/') ++p;
+  if (*p == '-' || *p == '/')
+    ++p;
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   if (letter == 'S') {
     result.mode = ModeSaver;
     return result;
   }
-  if (letter != 'P' && letter != 'A' && letter != 'C') return result;
+  if (letter != 'P' && letter != 'A' && letter != 'C')
+    return result;
 
   result.mode = letter == 'P' ? ModePreview : letter == 'A' ? ModeChangePassword : ModeConfigure;
   const char* number = SkipSpacesAndColons(p + 1);

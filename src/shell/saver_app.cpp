@@ -19,12 +19,22 @@ SaverApp::SaverApp() {
 SaverApp::~SaverApp() = default;
 
 void SaverApp::BindSettings(NativeWindow, bool, NativeKey, int32_t, int32_t) {}
-HResult SaverApp::Init(NativeWindow, NativeDC) { return HR_OK; }
-HResult SaverApp::Update(NativeWindow, NativeDC) { return HR_OK; }
-HResult SaverApp::Render(NativeWindow, NativeDC) { return HR_OK; }
-HResult SaverApp::Shutdown(NativeWindow, NativeDC) { return HR_OK; }
+HResult SaverApp::Init(NativeWindow, NativeDC) {
+  return HR_OK;
+}
+HResult SaverApp::Update(NativeWindow, NativeDC) {
+  return HR_OK;
+}
+HResult SaverApp::Render(NativeWindow, NativeDC) {
+  return HR_OK;
+}
+HResult SaverApp::Shutdown(NativeWindow, NativeDC) {
+  return HR_OK;
+}
 void SaverApp::ResetDefaults(NativeWindow, int32_t) {}
-int32_t SaverApp::CreatePages(NativeWindow, uint32_t, MessageWParam, MessageLParam) { return 0; }
+int32_t SaverApp::CreatePages(NativeWindow, uint32_t, MessageWParam, MessageLParam) {
+  return 0;
+}
 MessageResult SaverApp::PageProc(NativeWindow, uint32_t, MessageWParam, MessageLParam) {
   return 0;
 }

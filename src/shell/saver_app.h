@@ -19,7 +19,7 @@ constexpr int32_t VERSION_TEXT_SIZE = 32;
 constexpr float ProgramVersion = 2.1f;
 
 class SaverApp {
- public:
+public:
   SaverApp();
 
   // Slot 0: binds the effect's settings to the open settings key at firstIndex, firstIndex + 1, ...

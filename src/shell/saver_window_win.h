@@ -28,4 +28,3 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 // EnumWindows callback: sets *(bool*)found when the window's title is a browser's. Always
 // continues the enumeration.
 BOOL CALLBACK BrowserWindowFinder(HWND window, LPARAM found);
-

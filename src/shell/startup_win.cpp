@@ -10,16 +10,17 @@
 #include "shell/password.h"
 #include "shell/startup.h"
 
-SaverApp* CreateLiquidSaver() { return new (std::nothrow) LiquidSaver; }
+SaverApp* CreateLiquidSaver() {
+  return new (std::nothrow) LiquidSaver;
+}
 
 int32_t RunProgram(NativeInstance instance, const char* commandLine, int32_t showCommand,
                    AppFactory createApp) {
   moduleInstance = instance;
   const CommandLine parsed = ParseCommandLine(commandLine);
   currentMode = parsed.mode;
-  HWND parentWindow = parsed.ownerIsForegroundWindow
-                          ? GetForegroundWindow()
-                          : reinterpret_cast<HWND>(parsed.window);
+  HWND parentWindow = parsed.ownerIsForegroundWindow ? GetForegroundWindow()
+                                                     : reinterpret_cast<HWND>(parsed.window);
 
   theApp = createApp();
   if (!theApp) {

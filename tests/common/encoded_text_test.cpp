@@ -25,7 +25,8 @@ TEST(TextDecoder, TakesCharactersAsSignedBytes) {
   const uint32_t expected = static_cast<uint32_t>(-43) * 85u * 85u * 85u * 85u;
   const std::string bytes = TextDecoder("\xFF*****"s.substr(0, 5));
   uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(bytes[i]);
+  for (int i = 3; i >= 0; --i)
+    value = (value << 8) | static_cast<uint8_t>(bytes[i]);
   EXPECT_EQ(value, expected);
 }
 
@@ -35,7 +36,8 @@ TEST(TextEncoder, IsTheInverseOfTheDecoder) {
   EXPECT_EQ(TextDecoder(TextEncoder("abcd")), "abcd");
   const std::string all = [] {
     std::string s;
-    for (int c = 1; c < 256; ++c) s.push_back(static_cast<char>(c));
+    for (int c = 1; c < 256; ++c)
+      s.push_back(static_cast<char>(c));
     return s;
   }();
   EXPECT_EQ(TextDecoder(TextEncoder(all)).substr(0, all.size()), all);
@@ -45,7 +47,7 @@ TEST(EncodedText, DecodesOnceAndKeepsTheText) {
   EncodedText holder("*4]SQ");
   const char* first = holder.Text();
   EXPECT_STREQ(first, "abc");
-  EXPECT_EQ(holder.Text(), first);  // the same buffer: not decoded again
+  EXPECT_EQ(holder.Text(), first); // the same buffer: not decoded again
   EncodedText empty("");
   EXPECT_STREQ(empty.Text(), "");
 }

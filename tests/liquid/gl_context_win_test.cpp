@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // The index the program's scoring picks among the device context's formats.
 int32_t BestByScore(HDC dc) {
   PixelFormatChoice choice;

@@ -15,6 +15,7 @@ TEST(ClockMs, FallsBackToTheTickCount) {
 TEST(ClockMs, Advances) {
   const double start = ClockMs();
   double now = start;
-  while (now == start) now = ClockMs();
+  while (now == start)
+    now = ClockMs();
   EXPECT_GT(now, start);
 }

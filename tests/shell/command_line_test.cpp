@@ -11,7 +11,9 @@ struct Case {
   bool foreground;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.commandLine << '"'; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << '"' << c.commandLine << '"';
+}
 
 class ParseCommandLineTest : public testing::TestWithParam<Case> {};
 
@@ -26,10 +28,8 @@ TEST_P(ParseCommandLineTest, ReadsModeAndWindow) {
 INSTANTIATE_TEST_SUITE_P(
     AllSwitches, ParseCommandLineTest,
     testing::Values(
-        Case{"Meniscus.scr", ModeConfigure, 0, false},
-        Case{"", ModeConfigure, 0, false},
-        Case{"Meniscus.scr /s", ModeSaver, 0, false},
-        Case{"Meniscus.scr -S", ModeSaver, 0, false},
+        Case{"Meniscus.scr", ModeConfigure, 0, false}, Case{"", ModeConfigure, 0, false},
+        Case{"Meniscus.scr /s", ModeSaver, 0, false}, Case{"Meniscus.scr -S", ModeSaver, 0, false},
         Case{"Meniscus.scr s", ModeSaver, 0, false},
         Case{"Meniscus.scr /S anything 1234", ModeSaver, 0, false},
         Case{"Meniscus.scr    /s", ModeSaver, 0, false},
@@ -56,4 +56,4 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"\"C:\\Program Files\\Meniscus.scr /s", ModeConfigure, 0, false},
         Case{"Meniscus.scr /p 99999999999", ModePreview, static_cast<int32_t>(0x7FFFFFFF), false}));
 
-}  // namespace
+} // namespace

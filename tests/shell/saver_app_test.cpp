@@ -41,5 +41,5 @@ TEST(SaverApp, VersionTextIsStable) {
 
 TEST(LiquidSaver, DestroysCleanlyWithoutARun) {
   SaverApp* app = new LiquidSaver;
-  delete app;  // through the virtual destructor, as start-up does
+  delete app; // through the virtual destructor, as start-up does
 }

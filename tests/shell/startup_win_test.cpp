@@ -17,19 +17,23 @@ std::atomic<int> destroyed{0};
 
 // Its effect cannot start, so that the drawing modes end at once.
 class TrackingApp : public SaverApp {
- public:
+public:
   ~TrackingApp() override { ++destroyed; }
   HResult Init(NativeWindow, NativeDC) override { return HR_FAIL; }
 };
 
-SaverApp* NoMemory() { return nullptr; }
-SaverApp* Tracking() { return new TrackingApp; }
-
+SaverApp* NoMemory() {
+  return nullptr;
+}
+SaverApp* Tracking() {
+  return new TrackingApp;
+}
 
 TEST(Startup, OutOfMemoryShowsTheBoxAndReturnsTheCode) {
   std::string shownText;
   std::thread dismisser([&] { shownText = DismissBox("Out of memory"); });
-  const int32_t exitCode = RunProgram(GetModuleHandleA(nullptr), "Meniscus.scr /s", SW_SHOW, NoMemory);
+  const int32_t exitCode =
+      RunProgram(GetModuleHandleA(nullptr), "Meniscus.scr /s", SW_SHOW, NoMemory);
   dismisser.join();
   EXPECT_EQ(static_cast<uint32_t>(exitCode), 0x8007000Eu);
   EXPECT_EQ(shownText, "The main object could not be created.");
@@ -50,4 +54,4 @@ TEST(Startup, DestroysTheObjectAfterEveryHandler) {
   }
 }
 
-}  // namespace
+} // namespace

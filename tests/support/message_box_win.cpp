@@ -13,12 +13,13 @@ constexpr int LOOK_INTERVAL_MS = 10;
 BOOL CALLBACK CopyMessageText(HWND child, LPARAM out) {
   char className[32];
   GetClassNameA(child, className, sizeof className);
-  if (lstrcmpiA(className, "Static") != 0 || GetWindowTextLengthA(child) == 0) return TRUE;
+  if (lstrcmpiA(className, "Static") != 0 || GetWindowTextLengthA(child) == 0)
+    return TRUE;
   GetWindowTextA(child, reinterpret_cast<char*>(out), MESSAGE_TEXT_SIZE);
   return FALSE;
 }
 
-}  // namespace
+} // namespace
 
 std::string DismissBox(const char* caption) {
   for (int look = 0; look < LOOK_COUNT; ++look) {

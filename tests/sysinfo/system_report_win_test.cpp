@@ -69,7 +69,6 @@ std::string ReadClipboardText() {
   return text;
 }
 
-
 TEST(SystemReportWin, NamesTheMachine) {
   HiddenWindow window;
   ASSERT_NE(window.Get(), nullptr);

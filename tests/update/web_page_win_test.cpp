@@ -52,7 +52,6 @@ void Unregister() {
   RegDeleteKeyA(HKEY_CLASSES_ROOT, kCommandKey);
 }
 
-
 class WebPageTest : public testing::Test {
 protected:
   void SetUp() override {
