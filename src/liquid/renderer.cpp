@@ -27,13 +27,16 @@ void SetLight() {
   glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
 }
 
+// Colour material makes the current colour (white, or the tint of each vertex) the material's
+// ambient and diffuse colour. Enabling it should copy the current colour in at once, but Mesa
+// (22.3, also under Wine) lets ambient and diffuse values given before it outlast that copy and
+// lights the untinted surface with them. So they are given as the white the current colour puts
+// there, and the surface no longer depends on the driver's order.
 void SetMaterial() {
-  const GLfloat ambient[] = {0.1f, 0.1f, 0.1f, 1};
-  const GLfloat diffuse[] = {0, 0, 1, 1};
+  const GLfloat ambientAndDiffuse[] = {1, 1, 1, 1};
   const GLfloat specular[] = {1, 1, 1, 1};
   const GLfloat emission[] = {0, 0, 0, 1};
-  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
-  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, ambientAndDiffuse);
   glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
   glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, SHININESS);
   glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
