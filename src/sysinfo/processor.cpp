@@ -1,5 +1,5 @@
-// Naming processors by their CPUID signature, the processor line, and the rate arithmetic of the
-// clock measurement.
+// Naming processors by their brand string or CPUID signature, the processor line, and the rate
+// arithmetic of the clock measurement.
 #include "sysinfo/processor.h"
 
 #include <cstdio>
@@ -12,6 +12,7 @@ namespace {
 
 constexpr int ANY = -1;
 constexpr uint32_t EXTENDED_LEAF_BASE = 0x80000000u;
+constexpr uint32_t EXTENDED_LEAF_RANGE_END = 0x8000FFFFu;
 constexpr float HZ_TO_MHZ = 1e-6f;
 constexpr uint32_t TIME_STAMP_COUNTER_FLAG = 1u << 4; // EDX of leaf 1
 
@@ -130,6 +131,28 @@ uint32_t ReadVendor(ProcessorInfo& info) {
   return leaf0.ebx;
 }
 
+// Stores the brand string of leaves 0x80000002 to 0x80000004 where the extended leaves reach
+// them; leaves it empty otherwise.
+void ReadBrandString(ProcessorInfo& info) {
+  // Without extended leaves the limit's leaf answers as the highest standard leaf does, so a
+  // limit outside the extended range says nothing.
+  if (info.extendedLeafLimit < BRAND_STRING_LAST_LEAF ||
+      info.extendedLeafLimit > EXTENDED_LEAF_RANGE_END) {
+    return;
+  }
+  for (uint32_t k = 0; k < 3; ++k) {
+    const CpuidRegisters part = Cpuid(EXTENDED_LEAF_BASE + 2 + k);
+    const uint32_t words[] = {part.eax, part.ebx, part.ecx, part.edx};
+    std::memcpy(info.brandString + 16 * k, words, sizeof words);
+  }
+  info.brandString[BRAND_STRING_SIZE] = '\0';
+}
+
+bool IsBlank(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte == ' ' || byte < 0x20 || byte == 0x7F;
+}
+
 void StoreName(const std::string& name, ProcessorInfo& info) {
   std::snprintf(info.name, sizeof info.name, "%s", name.c_str());
 }
@@ -151,6 +174,33 @@ std::string ProcessorName(uint32_t vendorEbx, const ProcessorInfo& info) {
   const char* text =
       vendorEbx == VENDOR_INTEL_EBX ? LookUp(INTEL_NAMES, info) : LookUp(AMD_NAMES, info);
   return std::string(TYPE_PREFIXES[info.type & 0x3u]) + text;
+}
+
+std::string CleanBrandString(std::string_view brandString) {
+  const size_t end = brandString.find('\0');
+  if (end != std::string_view::npos) {
+    brandString = brandString.substr(0, end);
+  }
+  std::string cleaned;
+  bool blankPending = false;
+  for (const char c : brandString) {
+    if (IsBlank(c)) {
+      blankPending = !cleaned.empty();
+      continue;
+    }
+    if (blankPending) {
+      cleaned += ' ';
+      blankPending = false;
+    }
+    cleaned += c;
+  }
+  return cleaned;
+}
+
+std::string ProcessorLineName(std::string_view brandString, uint32_t vendorEbx,
+                              const ProcessorInfo& info) {
+  std::string name = CleanBrandString(brandString);
+  return name.empty() ? ProcessorName(vendorEbx, info) : name;
 }
 
 std::string FormatProcessorLine(const char* name, int64_t clockRateHz) {
@@ -181,7 +231,8 @@ std::string DescribeProcessor(ProcessorInfo& info) {
       const CpuidRegisters leaf1 = Cpuid(1);
       DecodeSignature(leaf1.eax, leaf1.ebx, info);
     }
-    StoreName(ProcessorName(vendorEbx, info), info);
+    ReadBrandString(info);
+    StoreName(ProcessorLineName(info.brandString, vendorEbx, info), info);
   }
   return FormatProcessorLine(info.name, info.clockRate);
 }

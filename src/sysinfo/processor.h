@@ -1,13 +1,17 @@
-// Processor identification for the system report: a name decoded from the CPUID signature of
-// Intel and AMD processors, and the clock rate measured with the time-stamp counter.
+// Processor identification for the system report: the processor's own brand string, or for
+// processors without one a name decoded from the CPUID signature of Intel and AMD processors,
+// and the clock rate measured with the time-stamp counter.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr uint32_t VENDOR_INTEL_EBX = 0x756E6547; // "Genu" of GenuineIntel
 constexpr uint32_t VENDOR_AMD_EBX = 0x68747541;   // "Auth" of AuthenticAMD
 constexpr int32_t CLOCK_MEASURE_MS = 50;
+constexpr uint32_t BRAND_STRING_LAST_LEAF = 0x80000004; // 0x80000002 to this one, 16 bytes each
+constexpr size_t BRAND_STRING_SIZE = 48;
 
 // What the processor line depends on. Value-initialise it ("ProcessorInfo info{};") before use.
 struct ProcessorInfo {
@@ -21,6 +25,7 @@ struct ProcessorInfo {
   uint32_t stepping = 0;
   uint32_t type = 0;
   uint32_t brand = 0;
+  char brandString[BRAND_STRING_SIZE + 1] = {}; // as reported; empty when there is none
 };
 
 // Family, model, stepping and type from EAX of leaf 1, the brand index from the low four bits of
@@ -30,6 +35,15 @@ void DecodeSignature(uint32_t leaf1Eax, uint32_t leaf1Ebx, ProcessorInfo& info);
 // The name for a vendor (EBX of leaf 0) and a decoded signature: the type prefix and the Intel or
 // AMD table text, or "Unknown" for any other vendor.
 std::string ProcessorName(uint32_t vendorEbx, const ProcessorInfo& info);
+
+// The brand string as the processor line shows it: up to its first NUL, control characters taken
+// for blanks, without leading and trailing blanks and with each run of blanks made one.
+std::string CleanBrandString(std::string_view brandString);
+
+// The name of the processor line: the cleaned brand string where the processor reports one that
+// is not blank, else ProcessorName (type prefix and table text, or "Unknown").
+std::string ProcessorLineName(std::string_view brandString, uint32_t vendorEbx,
+                              const ProcessorInfo& info);
 
 // "%s %.0f MHz" with the name and the rate scaled by the single-precision constant 1e-6.
 std::string FormatProcessorLine(const char* name, int64_t clockRateHz);
@@ -49,8 +63,8 @@ struct ClockSample {
 // directly one after the other. False when there is no performance counter.
 bool SampleClock(int32_t sleepMs, ClockSample& sample);
 
-// Fills the record (clock rate, vendor, leaf limits, signature, name) and returns the processor
-// line. Blocks for about CLOCK_MEASURE_MS while the clock is measured.
+// Fills the record (clock rate, vendor, leaf limits, signature, brand string, name) and returns
+// the processor line. Blocks for about CLOCK_MEASURE_MS while the clock is measured.
 std::string DescribeProcessor(ProcessorInfo& info);
 
 // Measures the time-stamp counter against the performance counter over sleepMs, stores the rate in

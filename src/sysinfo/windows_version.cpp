@@ -1,4 +1,5 @@
-// The table of Windows names over platform, major, minor and build numbers, and the version text.
+// The table of Windows names over platform, major, minor and build numbers and the product type,
+// and the version text.
 #include "sysinfo/windows_version.h"
 
 #include <cctype>
@@ -9,6 +10,9 @@ namespace {
 constexpr const char* UNKNOWN_NAME = "unknown Windows version";
 constexpr uint32_t ANY = 0xFFFFFFFFu;
 
+// Which product types a row names.
+enum class Edition { Any, Workstation, Server };
+
 struct NameRow {
   uint32_t platform;
   uint32_t major;
@@ -17,6 +21,7 @@ struct NameRow {
   uint32_t buildFrom; // inclusive range of the build's low 16 bits
   uint32_t buildTo;
   const char* name;
+  Edition edition = Edition::Any;
 };
 
 constexpr NameRow WINDOWS_NAMES[] = {
@@ -31,6 +36,21 @@ constexpr NameRow WINDOWS_NAMES[] = {
     {PLATFORM_WINDOWS_NT, 4, 0, 0, 0, ANY, "Windows NT 4"},
     {PLATFORM_WINDOWS_NT, 5, 0, 0, 0, ANY, "Windows 2000"},
     {PLATFORM_WINDOWS_NT, 5, 1, 1, 0, ANY, "Windows XP"},
+    {PLATFORM_WINDOWS_NT, 6, 0, 0, 0, ANY, "Windows Vista", Edition::Workstation},
+    {PLATFORM_WINDOWS_NT, 6, 0, 0, 0, ANY, "Windows Server 2008", Edition::Server},
+    {PLATFORM_WINDOWS_NT, 6, 1, 1, 0, ANY, "Windows 7", Edition::Workstation},
+    {PLATFORM_WINDOWS_NT, 6, 1, 1, 0, ANY, "Windows Server 2008 R2", Edition::Server},
+    {PLATFORM_WINDOWS_NT, 6, 2, 2, 0, ANY, "Windows 8", Edition::Workstation},
+    {PLATFORM_WINDOWS_NT, 6, 2, 2, 0, ANY, "Windows Server 2012", Edition::Server},
+    {PLATFORM_WINDOWS_NT, 6, 3, 3, 0, ANY, "Windows 8.1", Edition::Workstation},
+    {PLATFORM_WINDOWS_NT, 6, 3, 3, 0, ANY, "Windows Server 2012 R2", Edition::Server},
+    // Windows 10 and 11 share 10.0 and differ by build; so do the server releases.
+    {PLATFORM_WINDOWS_NT, 10, 0, 0, 0, 21999, "Windows 10", Edition::Workstation},
+    {PLATFORM_WINDOWS_NT, 10, 0, 0, 22000, ANY, "Windows 11", Edition::Workstation},
+    {PLATFORM_WINDOWS_NT, 10, 0, 0, 0, 17762, "Windows Server 2016", Edition::Server},
+    {PLATFORM_WINDOWS_NT, 10, 0, 0, 17763, 20347, "Windows Server 2019", Edition::Server},
+    {PLATFORM_WINDOWS_NT, 10, 0, 0, 20348, 26099, "Windows Server 2022", Edition::Server},
+    {PLATFORM_WINDOWS_NT, 10, 0, 0, 26100, ANY, "Windows Server 2025", Edition::Server},
     {PLATFORM_WINDOWS_CE, ANY, 0, ANY, 0, ANY, "Windows CE"},
 };
 
@@ -38,25 +58,42 @@ uint32_t LowBuild(const WindowsVersionInfo& info) {
   return info.build & 0xFFFFu;
 }
 
+// Domain controllers run the server releases; an unknown type counts as a workstation.
+Edition EditionOf(const WindowsVersionInfo& info) {
+  return info.productType == PRODUCT_SERVER || info.productType == PRODUCT_DOMAIN_CONTROLLER
+             ? Edition::Server
+             : Edition::Workstation;
+}
+
 bool Matches(const NameRow& row, const WindowsVersionInfo& info) {
   const uint32_t build = LowBuild(info);
   return row.platform == info.platform && (row.major == ANY || row.major == info.major) &&
          info.minor >= row.minorFrom && info.minor <= row.minorTo && build >= row.buildFrom &&
-         build <= row.buildTo;
+         build <= row.buildTo && (row.edition == Edition::Any || row.edition == EditionOf(info));
+}
+
+const NameRow* FindRow(const WindowsVersionInfo* info) {
+  if (info == nullptr) {
+    return nullptr;
+  }
+  for (const NameRow& row : WINDOWS_NAMES) {
+    if (Matches(row, *info)) {
+      return &row;
+    }
+  }
+  return nullptr;
 }
 
 } // namespace
 
 std::string WindowsNameFor(const WindowsVersionInfo* info) {
-  if (info == nullptr) {
-    return UNKNOWN_NAME;
-  }
-  for (const NameRow& row : WINDOWS_NAMES) {
-    if (Matches(row, *info)) {
-      return row.name;
-    }
-  }
-  return UNKNOWN_NAME;
+  const NameRow* row = FindRow(info);
+  return row != nullptr ? row->name : UNKNOWN_NAME;
+}
+
+bool WindowsNameTellsEdition(const WindowsVersionInfo* info) {
+  const NameRow* row = FindRow(info);
+  return row != nullptr && row->edition != Edition::Any;
 }
 
 std::string VersionTextFor(const WindowsVersionInfo* info) {

@@ -1,7 +1,10 @@
-// Asking the system for its version information and whether it is a server product.
+// Asking the system for its true version information and whether it is a server product.
 #include <windows.h>
 
 #include <string.h>
+#include <wchar.h>
+
+#include <iterator>
 
 #include "common/scoped_reg_key_win.h"
 #include "sysinfo/windows_version.h"
@@ -37,12 +40,48 @@ bool QueryPlainVersion(WindowsVersionInfo& info) {
   return true;
 }
 
-// The extended structure first, as older systems answer only the plain one.
+// RtlGetVersion answers with the system's true version, where GetVersionExA reports 6.2 to a
+// program whose manifest does not declare Windows 8.1 or later. Its service-pack text is wide;
+// the report's is in the ANSI code page.
+using RtlGetVersionRoutine = LONG(WINAPI*)(OSVERSIONINFOEXW*);
+
+bool QueryTrueVersion(WindowsVersionInfo& info) {
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  FARPROC entry = ntdll != nullptr ? GetProcAddress(ntdll, "RtlGetVersion") : nullptr;
+  if (entry == nullptr) {
+    return false;
+  }
+  auto rtlGetVersion = reinterpret_cast<RtlGetVersionRoutine>(reinterpret_cast<void (*)()>(entry));
+  OSVERSIONINFOEXW version = {};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (rtlGetVersion(&version) != 0) {
+    return false;
+  }
+  info.platform = version.dwPlatformId;
+  info.major = version.dwMajorVersion;
+  info.minor = version.dwMinorVersion;
+  info.build = version.dwBuildNumber;
+  info.productType = version.wProductType;
+  char servicePack[sizeof version.szCSDVersion / sizeof version.szCSDVersion[0]] = {};
+  const int length = WideCharToMultiByte(
+      CP_ACP, 0, version.szCSDVersion,
+      static_cast<int>(wcsnlen(version.szCSDVersion, std::size(version.szCSDVersion))), servicePack,
+      sizeof servicePack, nullptr, nullptr);
+  info.servicePack.assign(servicePack, length > 0 ? static_cast<size_t>(length) : 0);
+  return true;
+}
+
+// The true version first; then the extended structure, and the plain one that older systems
+// answer alone.
 bool QueryVersion(WindowsVersionInfo& info) {
+  if (QueryTrueVersion(info)) {
+    return true;
+  }
   OSVERSIONINFOEXA extended = {};
   extended.dwOSVersionInfoSize = sizeof extended;
   if (GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&extended))) {
     info = FieldsOf(extended);
+    info.productType = extended.wProductType;
     return true;
   }
   return QueryPlainVersion(info);
@@ -68,7 +107,7 @@ bool IsServerProduct() {
 
 std::string WindowsName() {
   WindowsVersionInfo info;
-  return WindowsNameFor(QueryPlainVersion(info) ? &info : nullptr);
+  return WindowsNameFor(QueryVersion(info) ? &info : nullptr);
 }
 
 WindowsVersionDescription DescribeWindowsVersion() {
@@ -78,6 +117,7 @@ WindowsVersionDescription DescribeWindowsVersion() {
     return description;
   }
   description.versionText = VersionTextFor(&info);
-  description.server = info.platform == PLATFORM_WINDOWS_NT && IsServerProduct();
+  description.server =
+      info.platform == PLATFORM_WINDOWS_NT && !WindowsNameTellsEdition(&info) && IsServerProduct();
   return description;
 }

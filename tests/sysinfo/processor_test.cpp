@@ -1,13 +1,13 @@
-// Processor names by signature, the processor line's format, the rate arithmetic, and the real
-// processor of this machine named by the tables.
+// Processor names by brand string and by signature, the processor line's format, the rate
+// arithmetic, and the real processor of this machine named as the kernel names it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
+#include "cpu_info_file.h"
 #include "sysinfo/processor.h"
 
 namespace {
@@ -56,6 +56,56 @@ TEST(ProcessorName, FollowsTheVendorTables) {
     EXPECT_EQ(ProcessorName(test.vendorEbx, info), test.name)
         << std::hex << test.vendorEbx << " " << test.signature << " " << test.leaf1Ebx;
   }
+}
+
+// Brand strings as the extended leaves give them, 48 bytes with NULs after the text, and the
+// name the processor line shows for them on an Intel processor of signature 0x683, brand 2.
+struct BrandCase {
+  std::string brandString;
+  const char* name;
+};
+
+const BrandCase BRAND_CASES[] = {
+    {"Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz", "Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz"},
+    // Intel right-aligns older brand strings and pads them with repeated blanks.
+    {"              Intel(R) Xeon(R) CPU E5-2680 v4 @ 2.40GHz",
+     "Intel(R) Xeon(R) CPU E5-2680 v4 @ 2.40GHz"},
+    {"Intel(R) Xeon(R) CPU           X5650  @ 2.67GHz", "Intel(R) Xeon(R) CPU X5650 @ 2.67GHz"},
+    {"AMD Ryzen 7 5800X 8-Core Processor             ", "AMD Ryzen 7 5800X 8-Core Processor"},
+    {std::string("AMD EPYC") + std::string(40, '\0'), "AMD EPYC"},
+    // Text after the first NUL is not part of the string.
+    {std::string("QEMU Virtual CPU\0 version 2.5+", 31), "QEMU Virtual CPU"},
+    // Control characters would break the report's lines; they count as blanks.
+    {"Virtual\r\nCPU\t 2 ", "Virtual CPU 2"},
+    // A full 48 characters carry no NUL of their own.
+    {std::string(47, 'x') + "y", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxy"},
+    // Blank, empty or all NULs: no brand string, and the table names the processor.
+    {std::string(48, ' '), "Original OEM Intel Pentium III"},
+    {"", "Original OEM Intel Pentium III"},
+    {std::string(48, '\0'), "Original OEM Intel Pentium III"},
+    {" \t\r\n ", "Original OEM Intel Pentium III"},
+};
+
+TEST(ProcessorName, IsTheCleanedBrandStringWhereThereIsOne) {
+  ProcessorInfo info{};
+  DecodeSignature(0x683, 2, info);
+  for (const BrandCase& test : BRAND_CASES) {
+    EXPECT_EQ(ProcessorLineName(test.brandString, VENDOR_INTEL_EBX, info), test.name)
+        << "[" << test.brandString << "]";
+  }
+  // Any vendor's brand string is used, and no type prefix is put before it.
+  info.type = 1;
+  EXPECT_EQ(ProcessorLineName("  VIA Nano  ", VENDOR_CENTAUR_EBX, info), "VIA Nano");
+  EXPECT_EQ(ProcessorLineName("", VENDOR_CENTAUR_EBX, info), "Unknown");
+  EXPECT_EQ(ProcessorLineName("", VENDOR_INTEL_EBX, info), "Overdrive Intel Pentium III");
+}
+
+TEST(ProcessorLine, ShowsTheBrandStringAndTheRate) {
+  ProcessorInfo info{};
+  const std::string name = ProcessorLineName(
+      "      Intel(R) Xeon(R) CPU           E5-2680 0 @ 2.70GHz", VENDOR_INTEL_EBX, info);
+  EXPECT_EQ(FormatProcessorLine(name.c_str(), 2699999999),
+            "Intel(R) Xeon(R) CPU E5-2680 0 @ 2.70GHz 2700 MHz");
 }
 
 TEST(ProcessorName, DecodesTheSignatureFields) {
@@ -114,29 +164,19 @@ TEST(MeasureClock, ASleepBelowOneReturnsTheStoredRate) {
   EXPECT_EQ(info.clockRate, -1);
 }
 
-// The value of a "key : value" line of the system's processor description, empty if absent.
-std::string CpuInfoValue(const std::string& key) {
-  std::ifstream cpuInfo(CPUINFO_PATH);
-  std::string line;
-  while (std::getline(cpuInfo, line)) {
-    const size_t colon = line.find(':');
-    if (colon != std::string::npos && line.compare(0, key.size(), key) == 0 &&
-        line.find_first_not_of(" \t", key.size()) == colon) {
-      const size_t start = line.find_first_not_of(' ', colon + 1);
-      return start == std::string::npos ? "" : line.substr(start);
-    }
-  }
-  return "";
-}
-
-// The name the tables give this machine's processor by the kernel's own reading of it. The
-// brand index, long obsolete, is 0 on every processor that reports extended families.
-std::string ExpectedMachineName() {
+// The name the processor line should give this machine's processor by the kernel's own reading
+// of it: its brand string (the "model name", which the kernel shows with the leading blanks
+// removed) where the processor reports one, else the table name. The brand index, long obsolete,
+// is 0 on every processor that reports extended families.
+std::string ExpectedMachineName(const ProcessorInfo& described) {
   const std::string vendor = CpuInfoValue("vendor_id");
   const std::string family = CpuInfoValue("cpu family");
   const std::string model = CpuInfoValue("model");
   if (vendor.size() < 4 || family.empty() || model.empty()) {
     return "";
+  }
+  if (described.extendedLeafLimit >= BRAND_STRING_LAST_LEAF) {
+    return CleanBrandString(CpuInfoValue("model name"));
   }
   uint32_t vendorEbx = 0;
   std::memcpy(&vendorEbx, vendor.data(), 4);
@@ -146,16 +186,17 @@ std::string ExpectedMachineName() {
   return ProcessorName(vendorEbx, info);
 }
 
-TEST(MachineProcessor, IsNamedByTheTablesWithAPlausibleRate) {
-  const std::string expectedName = ExpectedMachineName();
+TEST(MachineProcessor, IsNamedAsTheKernelNamesItWithAPlausibleRate) {
+  ProcessorInfo info{};
+  const std::string line = DescribeProcessor(info);
+  const std::string expectedName = ExpectedMachineName(info);
   if (expectedName.empty()) {
     GTEST_SKIP() << "no processor description at " << CPUINFO_PATH;
   }
-  ProcessorInfo info{};
-  const std::string line = DescribeProcessor(info);
   EXPECT_EQ(std::string(info.vendor), CpuInfoValue("vendor_id"));
   EXPECT_GE(info.standardLeafLimit, 1u);
   EXPECT_GE(info.extendedLeafLimit, 0x80000000u);
+  EXPECT_EQ(std::string(info.name), expectedName);
   ASSERT_EQ(line.compare(0, expectedName.size() + 1, expectedName + " "), 0) << line;
   ASSERT_EQ(line.substr(line.size() - 4), " MHz") << line;
   const long megahertz = std::atol(line.c_str() + expectedName.size() + 1);

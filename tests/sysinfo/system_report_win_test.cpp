@@ -1,5 +1,5 @@
 // The report under Wine: the OpenGL strings of a real context on a hidden window, this machine's
-// memory and version, and the clipboard, also while another process holds it open.
+// memory, version and processor, and the clipboard, also while another process holds it open.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,9 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "cpu_info_file.h"
 #include "support/message_box_win.h"
+#include "sysinfo/processor.h"
 #include "sysinfo/system_report.h"
-#include "sysinfo/windows_version.h"
 
 namespace {
 
@@ -75,15 +76,15 @@ TEST(SystemReportWin, NamesTheMachine) {
   const std::vector<std::string> lines = Lines(BuildSystemInfoReport(window.Get()));
   ASSERT_EQ(lines.size(), 6u);
 
-  OSVERSIONINFOA version = {};
-  version.dwOSVersionInfoSize = sizeof version;
-  ASSERT_TRUE(GetVersionExA(&version));
-  char versionText[200];
-  std::snprintf(versionText, sizeof versionText, " %lu.%lu.%lu %s", version.dwMajorVersion,
-                version.dwMinorVersion, version.dwBuildNumber & 0xFFFF, version.szCSDVersion);
-  EXPECT_EQ(lines[0], "Windows:     " + WindowsName() + versionText);
+  // Which version each kind of prefix shows is the concern of system_report_wine_test.py.
+  EXPECT_EQ(lines[0].rfind("Windows:     Windows ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0].find("unknown"), std::string::npos) << lines[0];
 
-  EXPECT_EQ(lines[1].rfind("Processor:   ", 0), 0u) << lines[1];
+  // The processor's brand string, as the kernel shows it on Wine's Z: drive.
+  const std::string modelName = CpuInfoValue("model name");
+  ASSERT_FALSE(modelName.empty()) << "no model name in " CPUINFO_PATH;
+  const std::string processor = "Processor:   " + CleanBrandString(modelName) + " ";
+  EXPECT_EQ(lines[1].compare(0, processor.size(), processor), 0) << lines[1];
   EXPECT_EQ(lines[1].substr(lines[1].size() - 4), " MHz") << lines[1];
 
   MEMORYSTATUSEX memory = {};
