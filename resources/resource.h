@@ -3,6 +3,9 @@
 
 #define IDI_MENISCUS 100
 
+// The saver's name in Windows' list of screen savers: string 1 of the module.
+#define IDS_DESCRIPTION 1
+
 // Controls the code never addresses.
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

@@ -1,0 +1,261 @@
+; MeniscusSetup.exe: puts Meniscus.scr into the 64-bit system folder, can make it the current
+; screen saver, adds "Meniscus Settings" to the Start menu and registers an uninstaller.
+; installer/CMakeLists.txt runs makensis with SAVER_FILE, ICON_FILE, OUT_FILE, VERSION,
+; VERSION_QUAD, PUBLISHER and COPYRIGHT defined.
+;
+; Command line (both programs also take NSIS's own /S for a silent run):
+;   MeniscusSetup.exe [/S] [/SCREENSAVER=yes|no]   yes (the default) makes Meniscus the screen saver
+;   Uninstall.exe [/S] [/REMOVESETTINGS]            removes the settings too; a silent run keeps
+;                                                   them unless told
+; A silent install that has to leave the file to the next restart ends with exit code 3010.
+
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+ManifestDPIAware true
+RequestExecutionLevel admin
+
+!include MUI2.nsh
+!include nsDialogs.nsh
+!include LogicLib.nsh
+!include FileFunc.nsh
+
+!define SAVER_NAME "Meniscus.scr"
+!define SAVER_PATH "$SYSDIR\${SAVER_NAME}"
+; An upgrade writes the new file beside the old one first, then swaps them.
+!define SAVER_NEW_PATH "$SYSDIR\Meniscus.scr.new"
+!define SHORTCUT_PATH "$SMPROGRAMS\Meniscus Settings.lnk"
+!define UNINSTALLER_NAME "Uninstall.exe"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Meniscus"
+!define DESKTOP_KEY "Control Panel\Desktop"
+!define PRODUCT_KEY "Software\Meniscus"
+!define SETTINGS_KEY "Software\Meniscus\Screen Saver"
+; The user's screen saver before this one was installed, given back by the uninstaller.
+!define SETUP_KEY "Software\Meniscus\Setup"
+!define ERROR_SUCCESS_REBOOT_REQUIRED 3010
+!define ERROR_BAD_ARGUMENTS 160
+!define SPI_SETSCREENSAVEACTIVE 17
+!define SPIF_UPDATEINIFILE_SENDCHANGE 3
+
+Name "Meniscus"
+Caption "Meniscus ${VERSION} Setup"
+OutFile "${OUT_FILE}"
+InstallDir "$PROGRAMFILES64\Meniscus"
+BrandingText "Meniscus ${VERSION}"
+
+VIProductVersion "${VERSION_QUAD}"
+VIFileVersion "${VERSION_QUAD}"
+
+!define MUI_ICON "${ICON_FILE}"
+!define MUI_UNICON "${ICON_FILE}"
+!define MUI_ABORTWARNING
+
+Var UseAsScreenSaver
+Var ScreenSaverCheckBox
+Var RemoveSettings
+
+!insertmacro MUI_PAGE_WELCOME
+Page custom ScreenSaverPageShow ScreenSaverPageLeave
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_UNPAGE_FINISH
+
+!insertmacro MUI_LANGUAGE "English"
+
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "Meniscus"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "Meniscus Setup"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${COPYRIGHT}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "MeniscusSetup.exe"
+
+; ---- Installer ----
+
+Function .onInit
+  SetShellVarContext all
+  SetRegView 64
+  StrCpy $UseAsScreenSaver ${BST_CHECKED}
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/SCREENSAVER=" $R1
+  ${IfNot} ${Errors}
+    ${If} $R1 == "yes"
+      StrCpy $UseAsScreenSaver ${BST_CHECKED}
+    ${ElseIf} $R1 == "no"
+      StrCpy $UseAsScreenSaver ${BST_UNCHECKED}
+    ${Else}
+      MessageBox MB_ICONSTOP|MB_OK "/SCREENSAVER= takes yes or no, not $\"$R1$\"." /SD IDOK
+      SetErrorLevel ${ERROR_BAD_ARGUMENTS}
+      Quit
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+Function ScreenSaverPageShow
+  !insertmacro MUI_HEADER_TEXT "Screen saver" "Choose whether Windows starts Meniscus when the computer is idle."
+  nsDialogs::Create 1018
+  Pop $0
+  ${If} $0 == error
+    Abort
+  ${EndIf}
+  ${NSD_CreateLabel} 0 0 100% 24u "Meniscus can become your screen saver now, keeping the waiting time you have chosen. You can pick another one later in the screen saver settings of Windows."
+  Pop $0
+  ${NSD_CreateCheckBox} 0 36u 100% 12u "Use Meniscus as my screen saver"
+  Pop $ScreenSaverCheckBox
+  ${NSD_SetState} $ScreenSaverCheckBox $UseAsScreenSaver
+  nsDialogs::Show
+FunctionEnd
+
+Function ScreenSaverPageLeave
+  ${NSD_GetState} $ScreenSaverCheckBox $UseAsScreenSaver
+FunctionEnd
+
+; Puts the saver in place. When a running copy holds the old file, the new one waits beside it
+; and replaces it at the next restart; the reboot flag is then set.
+Function InstallSaverFile
+  SetOverwrite on
+  File "/oname=${SAVER_NEW_PATH}" "${SAVER_FILE}"
+  ClearErrors
+  Delete "${SAVER_PATH}"
+  Rename /REBOOTOK "${SAVER_NEW_PATH}" "${SAVER_PATH}"
+  ${If} ${RebootFlag}
+    DetailPrint "Meniscus.scr is in use; the new version replaces it when Windows restarts."
+    MessageBox MB_ICONINFORMATION|MB_OK "Meniscus is running, so its file cannot be replaced now. The new version takes its place when you restart Windows." /SD IDOK
+  ${EndIf}
+FunctionEnd
+
+; Makes Meniscus the current user's screen saver and remembers the one it replaces. A reinstall
+; keeps the first remembered value: the current one is then Meniscus itself.
+Function MakeScreenSaver
+  ClearErrors
+  ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+  ${GetFileName} $0 $1
+  ClearErrors
+  ReadRegStr $2 HKCU "${SETUP_KEY}" "PreviousScreenSaver"
+  ${If} $1 != "${SAVER_NAME}"
+  ${OrIf} ${Errors}
+    ${If} $1 == "${SAVER_NAME}"
+      ; Meniscus was already chosen by hand: after an uninstall, no screen saver is left.
+      StrCpy $0 ""
+    ${EndIf}
+    WriteRegStr HKCU "${SETUP_KEY}" "PreviousScreenSaver" $0
+    ReadRegStr $2 HKCU "${DESKTOP_KEY}" "ScreenSaveActive"
+    WriteRegStr HKCU "${SETUP_KEY}" "PreviousScreenSaveActive" $2
+  ${EndIf}
+  GetFullPathName /SHORT $0 "${SAVER_PATH}"
+  WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" $0
+  ; Writes ScreenSaveActive 1 and tells the running system.
+  System::Call "user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i 1, p 0, i ${SPIF_UPDATEINIFILE_SENDCHANGE})"
+  WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" "1"
+FunctionEnd
+
+Section "-Meniscus"
+  SetOutPath "$INSTDIR"
+  Call InstallSaverFile
+  WriteUninstaller "$INSTDIR\${UNINSTALLER_NAME}"
+  CreateShortCut "${SHORTCUT_PATH}" "${SAVER_PATH}" "/c" "${SAVER_PATH}" 0 SW_SHOWNORMAL "" \
+      "Change the settings of the Meniscus screen saver"
+
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Meniscus"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "${SAVER_PATH},0"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER_NAME}"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER_NAME}" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ; In KiB, counted from the new file, which may still wait beside the old one for a restart.
+  ${If} ${FileExists} "${SAVER_NEW_PATH}"
+    ${GetSize} "$SYSDIR" "/M=Meniscus.scr.new /S=0K /G=0" $0 $1 $2
+  ${Else}
+    ${GetSize} "$SYSDIR" "/M=${SAVER_NAME} /S=0K /G=0" $0 $1 $2
+  ${EndIf}
+  ${GetSize} "$INSTDIR" "/M=${UNINSTALLER_NAME} /S=0K /G=0" $1 $2 $3
+  IntOp $0 $0 + $1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+  ${If} $UseAsScreenSaver == ${BST_CHECKED}
+    Call MakeScreenSaver
+  ${EndIf}
+  ${If} ${RebootFlag}
+    SetErrorLevel ${ERROR_SUCCESS_REBOOT_REQUIRED}
+  ${EndIf}
+SectionEnd
+
+; ---- Uninstaller ----
+
+Function un.onInit
+  SetShellVarContext all
+  SetRegView 64
+  StrCpy $RemoveSettings 0
+  ${un.GetParameters} $R0
+  ClearErrors
+  ${un.GetOptions} $R0 "/REMOVESETTINGS" $R1
+  ${IfNot} ${Errors}
+  ${AndIf} $R1 == ""
+    StrCpy $RemoveSettings 1
+  ${EndIf}
+FunctionEnd
+
+; Gives the screen saver back that Meniscus replaced, unless the user has chosen another since.
+Function un.RestoreScreenSaver
+  ClearErrors
+  ReadRegStr $0 HKCU "${SETUP_KEY}" "PreviousScreenSaver"
+  ${If} ${Errors}
+    Return
+  ${EndIf}
+  ReadRegStr $1 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+  ${un.GetFileName} $1 $1
+  ${If} $1 != "${SAVER_NAME}"
+    Return
+  ${EndIf}
+  ReadRegStr $2 HKCU "${SETUP_KEY}" "PreviousScreenSaveActive"
+  ${If} $0 == ""
+    DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+  ${Else}
+    WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" $0
+  ${EndIf}
+  ${If} $2 == ""
+    StrCpy $2 0
+  ${EndIf}
+  System::Call "user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i $2, p 0, i ${SPIF_UPDATEINIFILE_SENDCHANGE})"
+  WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" $2
+FunctionEnd
+
+Section "Uninstall"
+  ; A running copy, or a new one still waiting for a restart, goes at the next restart.
+  Delete /REBOOTOK "${SAVER_NEW_PATH}"
+  Delete /REBOOTOK "${SAVER_PATH}"
+  Delete "${SHORTCUT_PATH}"
+  Call un.RestoreScreenSaver
+
+  ${If} $RemoveSettings == 0
+  ${AndIfNot} ${Silent}
+    ClearErrors
+    EnumRegValue $0 HKCU "${SETTINGS_KEY}" 0
+    ${IfNot} ${Errors}
+      MessageBox MB_ICONQUESTION|MB_YESNO|MB_DEFBUTTON2 "Remove your Meniscus settings too?$\n$\nChoose No to keep them for a later installation." IDNO +2
+      StrCpy $RemoveSettings 1
+    ${EndIf}
+  ${EndIf}
+  ${If} $RemoveSettings == 1
+    DeleteRegKey HKCU "${SETTINGS_KEY}"
+  ${EndIf}
+  DeleteRegKey HKCU "${SETUP_KEY}"
+  DeleteRegKey /ifempty HKCU "${PRODUCT_KEY}"
+
+  Delete "$INSTDIR\${UNINSTALLER_NAME}"
+  ; The folder cannot go while it is the current one.
+  SetOutPath "$TEMP"
+  RMDir "$INSTDIR"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ${If} ${RebootFlag}
+    DetailPrint "Meniscus.scr is in use; it is removed when Windows restarts."
+    SetErrorLevel ${ERROR_SUCCESS_REBOOT_REQUIRED}
+  ${EndIf}
+SectionEnd

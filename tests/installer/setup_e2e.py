@@ -1,0 +1,374 @@
+#!/usr/bin/env python3
+"""Whole-program cases of MeniscusSetup.exe and its uninstaller under Wine.
+
+Each run takes one case name and makes a fresh Wine prefix of its own under its work folder,
+with a wineserver it starts and stops. It runs the setup program and the uninstaller silently
+through setup_probe, which waits for every process they start, and looks at the result as
+Windows would: files of the prefix, the shortcut, the registry. running_copy also uses the X
+display in $DISPLAY (screenshots with ImageMagick, a key with xdotool).
+
+Exit code 0: passed; 1: failed.
+"""
+
+import argparse
+import filecmp
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SYSTEM_FOLDER = "C:\\windows\\system32"
+SAVER_PATH = SYSTEM_FOLDER + "\\Meniscus.scr"
+INSTALL_FOLDER = "C:\\Program Files\\Meniscus"
+UNINSTALLER = INSTALL_FOLDER + "\\Uninstall.exe"
+SHORTCUT = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Meniscus Settings.lnk"
+UNINSTALL_ROOT = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+UNINSTALL_KEY = UNINSTALL_ROOT + "\\Meniscus"
+DESKTOP_KEY = "HKCU\\Control Panel\\Desktop"
+PRODUCT_KEY = "HKCU\\Software\\Meniscus"
+SETTINGS_KEY = PRODUCT_KEY + "\\Screen Saver"
+SESSION_MANAGER_KEY = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager"
+EARLIER_SAVER = SYSTEM_FOLDER + "\\ribbons.scr"
+ERROR_SUCCESS_REBOOT_REQUIRED = 3010
+ERROR_BAD_ARGUMENTS = 160
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+    print("ok:", message, flush=True)
+
+
+def windows_path(unix_path):
+    return "Z:" + os.path.abspath(unix_path).replace("/", "\\")
+
+
+class Session:
+    """A fresh Wine prefix, its wineserver, and every process this case starts."""
+
+    def __init__(self, args):
+        self.args = args
+        self.prefix = os.path.join(args.work, "wineprefix")
+        self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all")
+        self.started = []
+        self.wineserver = None
+
+    def __enter__(self):
+        if os.path.exists(self.prefix):
+            shutil.rmtree(self.prefix)
+        os.makedirs(self.prefix)
+        self.wineserver = subprocess.Popen(["wineserver", "-f", "-p"], env=self.env,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            # The first Wine program boots the new prefix.
+            check(self.probe("has", DESKTOP_KEY, timeout=240)[0] == 0, "a fresh prefix is ready")
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        for process in self.started:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        if self.wineserver:
+            subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            try:
+                self.wineserver.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.wineserver.kill()
+                self.wineserver.wait()
+        return False
+
+    def wine(self, program, *arguments):
+        process = subprocess.Popen([self.args.wine_run, program, *map(str, arguments)],
+                                   env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.started.append(process)
+        return process
+
+    def probe(self, *arguments, timeout=150):
+        # Output through a file: a pipe would stay open in the Wine services a program starts.
+        with tempfile.TemporaryFile("w+") as output:
+            process = subprocess.Popen([self.args.wine_run, self.args.probe, *map(str, arguments)],
+                                       env=self.env, stdout=output, stderr=subprocess.DEVNULL)
+            self.started.append(process)
+            code = process.wait(timeout=timeout)
+            output.seek(0)
+            return code, output.read().strip()
+
+    # Files of the prefix, by their Windows path.
+    def unix(self, path):
+        drive, rest = path.split(":", 1)
+        check(drive.upper() == "C", f"{path} is on drive C")
+        return os.path.join(self.prefix, "drive_c", *rest.strip("\\").split("\\"))
+
+    def exists(self, path):
+        folder, name = os.path.split(self.unix(path))
+        # Windows names ignore case.
+        return os.path.isdir(folder) and name.lower() in (n.lower() for n in os.listdir(folder))
+
+    # The programs under test.
+    def run(self, program, *arguments):
+        """The exit code of program once it and every process it started have ended."""
+        code, text = self.probe("run", program, *arguments)
+        if code != 0:
+            raise Failure(f"{program} did not run to its end")
+        return int(text)
+
+    def install(self, *switches):
+        return self.run(windows_path(self.args.setup), "/S", *switches)
+
+    def uninstall(self, *switches):
+        return self.run(UNINSTALLER, "/S", *switches)
+
+    # The registry.
+    def get(self, key, name):
+        code, text = self.probe("get", key, name)
+        if code != 0:
+            return None
+        kind, _, value = text.partition(" ")
+        return int(value) if kind == "dword" else value
+
+    def set(self, key, name, value):
+        kind = "dword" if isinstance(value, int) else "sz"
+        if self.probe("set", key, name, kind, value)[0] != 0:
+            raise Failure(f"could not write {key}\\{name}")
+
+    def has(self, key):
+        return self.probe("has", key)[0] == 0
+
+    def entries(self):
+        code, text = self.probe("count", UNINSTALL_ROOT, "DisplayName", "Meniscus")
+        return int(text) if code == 0 else 0
+
+    def shot(self, name, crop):
+        path = os.path.join(self.args.work, name)
+        x, y, w, h = crop
+        subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path],
+                       check=True)
+        return path
+
+
+def names_installed_saver(value):
+    # The short form of the path, as the screen saver settings of Windows write it.
+    return value is not None and value.lower() in (SAVER_PATH.lower(),
+                                                   SYSTEM_FOLDER.lower() + "\\meniscus.scr")
+
+
+def check_installed(session):
+    args = session.args
+    check(session.exists(SAVER_PATH), "Meniscus.scr is in the 64-bit system folder")
+    check(filecmp.cmp(session.unix(SAVER_PATH), args.saver, shallow=False),
+          "it is the saver of this build")
+    check(not session.exists("C:\\windows\\syswow64\\Meniscus.scr"),
+          "nothing went to the 32-bit system folder")
+    check(not session.exists(SAVER_PATH + ".new"), "no new copy is left waiting")
+
+    code, text = session.probe("shortcut", SHORTCUT)
+    check(code == 0, "the Start menu holds \"Meniscus Settings\"")
+    target, arguments, icon = text.splitlines()
+    check(target.lower() == SAVER_PATH.lower(), f"the shortcut runs the saver ({target})")
+    check(arguments == "/c", "with /c, the settings dialog")
+    check(icon.lower() == SAVER_PATH.lower() + ",0", "and shows the saver's icon")
+
+    check(session.entries() == 1, "one uninstall entry names Meniscus")
+    entry = {name: session.get(UNINSTALL_KEY, name)
+             for name in ("DisplayName", "DisplayVersion", "Publisher", "EstimatedSize",
+                          "UninstallString", "QuietUninstallString", "NoModify", "NoRepair",
+                          "DisplayIcon")}
+    check(entry["DisplayName"] == "Meniscus", "its display name")
+    check(entry["DisplayVersion"] == args.version, f"its version {args.version}")
+    check(entry["Publisher"] == args.publisher, "its publisher")
+    size_kib = os.path.getsize(args.saver) // 1024
+    check(isinstance(entry["EstimatedSize"], int) and
+          size_kib <= entry["EstimatedSize"] <= size_kib + 1024,
+          f"its estimated size {entry['EstimatedSize']} KiB (the saver: {size_kib} KiB)")
+    check(entry["UninstallString"] == f'"{UNINSTALLER}"', "its uninstaller")
+    check(session.exists(UNINSTALLER), "which is in place")
+    check(entry["QuietUninstallString"] == f'"{UNINSTALLER}" /S', "its silent uninstall")
+    check(entry["NoModify"] == 1 and entry["NoRepair"] == 1, "no modify or repair")
+    check(entry["DisplayIcon"].lower() == SAVER_PATH.lower() + ",0", "the saver's icon")
+
+
+def check_removed(session):
+    check(not session.exists(SAVER_PATH), "Meniscus.scr is gone")
+    check(not session.exists(SAVER_PATH + ".new"), "no new copy is left")
+    check(not session.exists(SHORTCUT), "the shortcut is gone")
+    check(not session.has(UNINSTALL_KEY) and session.entries() == 0, "the uninstall entry is gone")
+    check(not session.exists(INSTALL_FOLDER), "the uninstaller and its folder are gone")
+    check(not session.has(PRODUCT_KEY + "\\Setup"), "the setup's own memory is gone")
+
+
+def set_earlier_saver(session, path):
+    session.set(DESKTOP_KEY, "SCRNSAVE.EXE", path)
+    session.set(DESKTOP_KEY, "ScreenSaveActive", "1")
+    session.set(DESKTOP_KEY, "ScreenSaveTimeOut", "900")
+
+
+# The cases.
+
+def fresh_install(session):
+    session.set(DESKTOP_KEY, "ScreenSaveActive", "0")
+    session.set(DESKTOP_KEY, "ScreenSaveTimeOut", "900")
+    check(session.get(DESKTOP_KEY, "SCRNSAVE.EXE") is None, "no screen saver was chosen")
+    check(session.install() == 0, "a silent install succeeds")
+    check_installed(session)
+    saver = session.get(DESKTOP_KEY, "SCRNSAVE.EXE")
+    check(names_installed_saver(saver), f"Meniscus is the screen saver ({saver})")
+    check(session.get(DESKTOP_KEY, "ScreenSaveActive") == "1", "the screen saver is on")
+    check(session.get(DESKTOP_KEY, "ScreenSaveTimeOut") == "900", "the user's timeout is kept")
+
+    check(session.uninstall() == 0, "a silent uninstall succeeds")
+    check_removed(session)
+    check(session.get(DESKTOP_KEY, "SCRNSAVE.EXE") is None, "no screen saver is chosen again")
+    check(session.get(DESKTOP_KEY, "ScreenSaveActive") == "0", "and the screen saver is off")
+    check(session.get(DESKTOP_KEY, "ScreenSaveTimeOut") == "900", "the timeout is still kept")
+    check(not session.has(PRODUCT_KEY), "nothing of Meniscus is left in the registry")
+
+
+def screen_saver_switch(session):
+    set_earlier_saver(session, EARLIER_SAVER)
+    check(session.install("/SCREENSAVER=maybe") == ERROR_BAD_ARGUMENTS,
+          "an unknown /SCREENSAVER= value is refused")
+    check(not session.exists(SAVER_PATH) and not session.has(UNINSTALL_KEY),
+          "and nothing is installed")
+    check(session.install("/SCREENSAVER=no") == 0, "a silent install with /SCREENSAVER=no succeeds")
+    check_installed(session)
+    check(session.get(DESKTOP_KEY, "SCRNSAVE.EXE") == EARLIER_SAVER,
+          "the earlier screen saver stays chosen")
+    check(session.get(DESKTOP_KEY, "ScreenSaveActive") == "1", "and stays on")
+    check(session.uninstall() == 0, "a silent uninstall succeeds")
+    check_removed(session)
+    check(session.get(DESKTOP_KEY, "SCRNSAVE.EXE") == EARLIER_SAVER,
+          "the uninstaller leaves the earlier screen saver alone")
+    check(session.install("/SCREENSAVER=yes") == 0, "a silent install with /SCREENSAVER=yes succeeds")
+    check(names_installed_saver(session.get(DESKTOP_KEY, "SCRNSAVE.EXE")),
+          "Meniscus is the screen saver")
+
+
+def reinstall(session):
+    set_earlier_saver(session, EARLIER_SAVER)
+    check(session.install() == 0, "the first install succeeds")
+    session.set(SETTINGS_KEY, "000_002", 1)
+    check(session.install() == 0, "installing again over it succeeds")
+    check_installed(session)
+    check(session.get(SETTINGS_KEY, "000_002") == 1, "the setting written between is kept")
+    check(names_installed_saver(session.get(DESKTOP_KEY, "SCRNSAVE.EXE")),
+          "Meniscus is still the screen saver")
+
+    check(session.uninstall() == 0, "a silent uninstall succeeds")
+    check_removed(session)
+    check(session.get(DESKTOP_KEY, "SCRNSAVE.EXE") == EARLIER_SAVER,
+          "the screen saver from before the first install is back")
+    check(session.get(DESKTOP_KEY, "ScreenSaveActive") == "1", "and on")
+    check(session.get(SETTINGS_KEY, "000_002") == 1, "without /REMOVESETTINGS the settings stay")
+
+
+def remove_settings(session):
+    set_earlier_saver(session, EARLIER_SAVER)
+    check(session.install() == 0, "a silent install succeeds")
+    session.set(SETTINGS_KEY, "000_002", 1)
+    chosen_later = SYSTEM_FOLDER + "\\mystify.scr"
+    session.set(DESKTOP_KEY, "SCRNSAVE.EXE", chosen_later)
+    check(session.uninstall("/REMOVESETTINGS") == 0, "a silent uninstall with /REMOVESETTINGS succeeds")
+    check_removed(session)
+    check(not session.has(SETTINGS_KEY), "the settings key is gone")
+    check(not session.has(PRODUCT_KEY), "and so is Meniscus's own key")
+    check(session.get(DESKTOP_KEY, "SCRNSAVE.EXE") == chosen_later,
+          "a screen saver chosen after the install stays chosen")
+
+
+def lit(path):
+    """Mean and spread of the picture's grey levels, 0 to 1."""
+    result = subprocess.run(["convert", path, "-colorspace", "Gray", "-format",
+                             "%[fx:mean] %[fx:standard_deviation]", "info:"], capture_output=True,
+                            text=True, check=True)
+    mean, spread = map(float, result.stdout.split())
+    return mean > 0.08 and spread > 0.02
+
+
+def screen_size():
+    result = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
+                            check=True)
+    width, height = map(int, result.stdout.split())
+    return width, height
+
+
+def running_copy(session):
+    if not os.environ.get("DISPLAY"):
+        raise Failure("no X display in $DISPLAY")
+    check(session.install() == 0, "a silent install succeeds")
+    # An older copy, told apart by bytes after its end, which Windows does not read.
+    with open(session.unix(SAVER_PATH), "ab") as older:
+        older.write(b"older copy")
+
+    width, height = screen_size()
+    quarters = [(x, y, width // 2, height // 2) for x in (0, width // 2) for y in (0, height // 2)]
+    # The key that ends the saver goes to the window under the pointer.
+    subprocess.run(["xdotool", "mousemove", str(width // 2), str(height // 2)], check=True)
+    saver = session.wine(SAVER_PATH, "/s")
+    deadline = time.monotonic() + 60
+    shown = False
+    while time.monotonic() < deadline and saver.poll() is None and not shown:
+        shots = [session.shot(f"saver-{i}.png", crop) for i, crop in enumerate(quarters)]
+        shown = all(lit(shot) for shot in shots)
+        if not shown:
+            time.sleep(0.5)
+    check(shown, "Meniscus.scr /s from the system folder draws a lit surface over the screen")
+
+    code = session.install()
+    check(code == ERROR_SUCCESS_REBOOT_REQUIRED,
+          f"installing over the running copy ends with \"restart required\" (3010, got {code})")
+    check(session.exists(SAVER_PATH + ".new"), "the new copy waits beside the running one")
+    pending = session.get(SESSION_MANAGER_KEY, "PendingFileRenameOperations") or ""
+    check("meniscus.scr.new" in pending.lower(), "and is to replace it at the next restart")
+    check(session.entries() == 1, "one uninstall entry names Meniscus")
+    check(saver.poll() is None, "the running copy kept running")
+
+    subprocess.run(["xdotool", "key", "space"], check=True)
+    try:
+        saver.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        raise Failure("the saver did not end on a key")
+    restart = session.wine("wineboot", "-r")
+    check(restart.wait(timeout=120) == 0, "Windows restarts")
+    check_installed(session)
+
+
+CASES = {case.__name__: case for case in (fresh_install, screen_saver_switch, reinstall,
+                                          remove_settings, running_copy)}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--wine-run", required=True)
+    parser.add_argument("--setup", required=True)
+    parser.add_argument("--saver", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--publisher", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    os.makedirs(args.work, exist_ok=True)
+    try:
+        with Session(args) as session:
+            CASES[args.case](session)
+    except Failure as failure:
+        print("FAILED:", failure, flush=True)
+        return 1
+    print("passed", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
