@@ -4,8 +4,8 @@
 Each run takes one case name and makes a fresh Wine prefix of its own under its work folder,
 with a wineserver it starts and stops. It runs the setup program and the uninstaller silently
 through setup_probe, which waits for every process they start, and looks at the result as
-Windows would: files of the prefix, the shortcut, the registry. running_copy also uses the X
-display in $DISPLAY (screenshots with ImageMagick, a key with xdotool).
+Windows would: files of the prefix, the shortcut, the registry. on_screen also uses the X
+display in $DISPLAY (screenshots with ImageMagick, keys with xdotool).
 
 Exit code 0: passed; 1: failed.
 """
@@ -108,7 +108,8 @@ class Session:
     # Files of the prefix, by their Windows path.
     def unix(self, path):
         drive, rest = path.split(":", 1)
-        check(drive.upper() == "C", f"{path} is on drive C")
+        if drive.upper() != "C":
+            raise Failure(f"{path} is not on drive C")
         return os.path.join(self.prefix, "drive_c", *rest.strip("\\").split("\\"))
 
     def exists(self, path):
@@ -303,18 +304,64 @@ def screen_size():
     return width, height
 
 
-def running_copy(session):
+def wait_for(condition, seconds, message):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.3)
+    raise Failure(message)
+
+
+def install_by_hand(session, width, height):
+    """Runs the setup program as a user would: Enter on every page, the defaults kept."""
+    setup = session.wine(windows_path(session.args.setup))
+    caption = f"Meniscus {session.args.version} Setup"
+    box = "Use Meniscus as my screen saver"
+
+    def shows_window():
+        return subprocess.run(["xdotool", "search", "--name", caption],
+                              capture_output=True).returncode == 0
+
+    def shows_box():
+        return session.probe("checkbox", caption, box)[0] == 0
+
+    # The window is centred; keys go to the window under the pointer.
+    wait_for(shows_window, 60, "the setup program did not show its window")
+    xdotool("mousemove", width // 2, height // 2)
+    xdotool("key", "Return")
+    wait_for(shows_box, 30, f"no page with \"{box}\" after the welcome page")
+    session.shot("screen-saver-page.png", (0, 0, width, height))
+    check(session.probe("checkbox", caption, box)[1] == "1", f"\"{box}\" is checked")
+    xdotool("key", "Return")
+    wait_for(lambda: not shows_box(), 30, "the page did not move on")
+    # Installing, then the last page, where Enter ends the program.
+    wait_for(lambda: xdotool("key", "Return") or setup.poll() is not None, 60,
+             "the setup program did not end")
+    check(setup.returncode == 0, "the setup program ran through its pages and ended")
+    # Wine keeps a window on the screen for a moment after its program ends.
+    wait_for(lambda: not shows_window(), 30, "the setup program's window stayed")
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *map(str, arguments)], check=True)
+
+
+def on_screen(session):
     if not os.environ.get("DISPLAY"):
         raise Failure("no X display in $DISPLAY")
-    check(session.install() == 0, "a silent install succeeds")
+    width, height = screen_size()
+    install_by_hand(session, width, height)
+    check_installed(session)
+    check(names_installed_saver(session.get(DESKTOP_KEY, "SCRNSAVE.EXE")),
+          "Meniscus is the screen saver")
     # An older copy, told apart by bytes after its end, which Windows does not read.
     with open(session.unix(SAVER_PATH), "ab") as older:
         older.write(b"older copy")
 
-    width, height = screen_size()
     quarters = [(x, y, width // 2, height // 2) for x in (0, width // 2) for y in (0, height // 2)]
     # The key that ends the saver goes to the window under the pointer.
-    subprocess.run(["xdotool", "mousemove", str(width // 2), str(height // 2)], check=True)
+    xdotool("mousemove", width // 2, height // 2)
     saver = session.wine(SAVER_PATH, "/s")
     deadline = time.monotonic() + 60
     shown = False
@@ -324,6 +371,7 @@ def running_copy(session):
         if not shown:
             time.sleep(0.5)
     check(shown, "Meniscus.scr /s from the system folder draws a lit surface over the screen")
+    check(saver.poll() is None, "and keeps running")
 
     code = session.install()
     check(code == ERROR_SUCCESS_REBOOT_REQUIRED,
@@ -334,7 +382,7 @@ def running_copy(session):
     check(session.entries() == 1, "one uninstall entry names Meniscus")
     check(saver.poll() is None, "the running copy kept running")
 
-    subprocess.run(["xdotool", "key", "space"], check=True)
+    xdotool("key", "space")
     try:
         saver.wait(timeout=15)
     except subprocess.TimeoutExpired:
@@ -345,7 +393,7 @@ def running_copy(session):
 
 
 CASES = {case.__name__: case for case in (fresh_install, screen_saver_switch, reinstall,
-                                          remove_settings, running_copy)}
+                                          remove_settings, on_screen)}
 
 
 def main():

@@ -12,6 +12,8 @@
 //   delete KEY NAME           deletes a value
 //   has KEY                   exit 0 when the key exists, 1 when not
 //   count KEY NAME TEXT       prints how many subkeys of KEY hold TEXT in their value NAME
+//   checkbox CAPTION TEXT     prints 1 or 0: whether the check box TEXT in the window CAPTION
+//                             is checked; exit 1 while there is no such box
 #include <objbase.h>
 #include <shlobj.h>
 #include <windows.h>
@@ -229,6 +231,33 @@ int Count(const char* path, const char* name, const char* text) {
   return 0;
 }
 
+struct CheckBoxSearch {
+  const char* text;
+  HWND found;
+};
+
+BOOL CALLBACK FindCheckBox(HWND window, LPARAM searchAddress) {
+  auto* search = reinterpret_cast<CheckBoxSearch*>(searchAddress);
+  char text[KEY_NAME_SIZE] = {};
+  GetWindowTextA(window, text, sizeof text);
+  if (std::strcmp(text, search->text) != 0 || !IsWindowVisible(window))
+    return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+int CheckBox(const char* caption, const char* text) {
+  HWND window = FindWindowA(nullptr, caption);
+  if (!window)
+    return 1;
+  CheckBoxSearch search{text, nullptr};
+  EnumChildWindows(window, FindCheckBox, reinterpret_cast<LPARAM>(&search));
+  if (!search.found)
+    return 1;
+  std::printf("%d\n", SendMessageA(search.found, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -246,6 +275,8 @@ int main(int argc, char** argv) {
     return Has(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "count") == 0)
     return Count(argv[2], argv[3], argv[4]);
-  std::fprintf(stderr, "usage: setup_probe run|shortcut|get|set|delete|has|count ...\n");
+  if (argc == 4 && std::strcmp(argv[1], "checkbox") == 0)
+    return CheckBox(argv[2], argv[3]);
+  std::fprintf(stderr, "usage: setup_probe run|shortcut|get|set|delete|has|count|checkbox ...\n");
   return 2;
 }
