@@ -382,14 +382,32 @@ def on_screen(session):
     check(session.entries() == 1, "one uninstall entry names Meniscus")
     check(saver.poll() is None, "the running copy kept running")
 
+    end_saver(saver)
+    restart(session)
+    check_installed(session)
+
+    saver = session.wine(SAVER_PATH, "/s")
+    wait_for(lambda: all(lit(session.shot(f"again-{i}.png", crop))
+                         for i, crop in enumerate(quarters)), 60, "the saver did not start again")
+    check(session.uninstall() == 0, "uninstalling under the running copy succeeds")
+    check(not session.has(UNINSTALL_KEY), "the uninstall entry is gone at once")
+    pending = session.get(SESSION_MANAGER_KEY, "PendingFileRenameOperations") or ""
+    check("system32\\meniscus.scr|" in pending.lower(), "the file goes at the next restart")
+    end_saver(saver)
+    restart(session)
+    check_removed(session)
+
+
+def end_saver(saver):
     xdotool("key", "space")
     try:
         saver.wait(timeout=15)
     except subprocess.TimeoutExpired:
         raise Failure("the saver did not end on a key")
-    restart = session.wine("wineboot", "-r")
-    check(restart.wait(timeout=120) == 0, "Windows restarts")
-    check_installed(session)
+
+
+def restart(session):
+    check(session.wine("wineboot", "-r").wait(timeout=120) == 0, "Windows restarts")
 
 
 CASES = {case.__name__: case for case in (fresh_install, screen_saver_switch, reinstall,

@@ -170,10 +170,11 @@ int Get(const char* path, const char* name) {
   } else if (type == REG_SZ || type == REG_EXPAND_SZ) {
     std::printf("sz %s\n", data);
   } else if (type == REG_MULTI_SZ) {
-    // The strings one after another, each ended by "|".
+    // The strings one after another, each ended by "|". Empty strings count: a pending
+    // rename to nothing is a deletion.
     std::printf("multi ");
-    for (const char* text = data; *text; text += std::strlen(text) + 1)
-      std::printf("%s|", text);
+    for (DWORD offset = 0; offset + 1 < size; offset += std::strlen(data + offset) + 1)
+      std::printf("%s|", data + offset);
     std::printf("\n");
   } else {
     std::printf("type %lu\n", type);
