@@ -1,5 +1,6 @@
 # Compiler flags shared by every target, and the rule that picks a source file by its platform
-# suffix: foo_win.cpp builds only for Windows, foo_posix.cpp only elsewhere.
+# suffix: foo_win.cpp (and foo_win_test.cpp) builds only for Windows, foo_posix.cpp and
+# foo_x11.cpp (and their _test.cpp forms) only elsewhere.
 
 add_compile_options(-Wall -Wextra -Werror)
 # The simulation's results must be identical on every build; keep the compiler from fusing
@@ -20,10 +21,10 @@ endif()
 function(meniscus_filter_platform_sources out_var)
   set(kept)
   foreach(source IN LISTS ARGN)
-    if(source MATCHES "_win\\.(cpp|c|rc)$" AND NOT WIN32)
+    if(source MATCHES "_win(_test)?\\.(cpp|c|rc)$" AND NOT WIN32)
       continue()
     endif()
-    if(source MATCHES "_posix\\.(cpp|c)$" AND WIN32)
+    if(source MATCHES "_(posix|x11)(_test)?\\.(cpp|c)$" AND WIN32)
       continue()
     endif()
     list(APPEND kept ${source})
@@ -31,22 +32,50 @@ function(meniscus_filter_platform_sources out_var)
   set(${out_var} ${kept} PARENT_SCOPE)
 endfunction()
 
-# meniscus_add_library(name SOURCES ... [LIBS ...]): a static library of one subsystem.
+# meniscus_layer_targets(library out_var): the targets of the libraries a library of the layer
+# table links.
+function(meniscus_layer_targets library out_var)
+  if(NOT DEFINED MENISCUS_LAYER_${library})
+    message(FATAL_ERROR "${library} is not in the layer table src/layers.txt")
+  endif()
+  list(TRANSFORM MENISCUS_LINKS_${library} PREPEND meniscus_ OUTPUT_VARIABLE targets)
+  set(${out_var} ${targets} PARENT_SCOPE)
+endfunction()
+
+# meniscus_add_library(name SOURCES ... [LIBS ...]): the static library meniscus_<name> of one
+# library of the layer table, linked to the libraries the table gives it. LIBS adds outside
+# libraries (zlib, system libraries); the program's own libraries come from the table only.
 function(meniscus_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  foreach(lib IN LISTS ARG_LIBS)
+    string(REGEX REPLACE "^meniscus_" "" bare "${lib}")
+    if(DEFINED MENISCUS_LAYER_${bare})
+      message(FATAL_ERROR "meniscus_${name} names ${lib} in LIBS; its links come from src/layers.txt")
+    endif()
+  endforeach()
+  meniscus_layer_targets(${name} layer_links)
   meniscus_filter_platform_sources(sources ${ARG_SOURCES})
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  add_dependencies(${name} literals)
+  add_library(meniscus_${name} STATIC ${sources})
+  target_include_directories(meniscus_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src
+                                                     ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(meniscus_${name} PUBLIC ${layer_links} ${ARG_LIBS})
+  add_dependencies(meniscus_${name} literals)
+endfunction()
+
+# meniscus_add_sources(name SOURCES ...): more sources of library name from another of its
+# folders, picked by platform suffix.
+function(meniscus_add_sources name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  meniscus_filter_platform_sources(sources ${ARG_SOURCES})
+  target_sources(meniscus_${name} PRIVATE ${sources})
 endfunction()
 
 # OpenGL 1.1 with GLU: the system's on Windows, Mesa's off-screen OSMesa elsewhere.
-add_library(meniscus_gl INTERFACE)
+add_library(meniscus_opengl INTERFACE)
 if(WIN32)
-  target_link_libraries(meniscus_gl INTERFACE opengl32 glu32 gdi32)
+  target_link_libraries(meniscus_opengl INTERFACE opengl32 glu32 gdi32)
 else()
   find_library(OSMESA_LIBRARY OSMesa REQUIRED)
   find_library(GLU_LIBRARY GLU REQUIRED)
-  target_link_libraries(meniscus_gl INTERFACE ${OSMESA_LIBRARY} ${GLU_LIBRARY})
+  target_link_libraries(meniscus_opengl INTERFACE ${OSMESA_LIBRARY} ${GLU_LIBRARY})
 endif()

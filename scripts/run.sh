@@ -8,7 +8,7 @@ root=$(pwd)
 
 scripts/install-deps.sh
 scripts/build.sh win64 >/dev/null
-saver="$root/build/win64/src/shell/Meniscus.scr"
+saver="$root/build/win64/src/program/Meniscus.scr"
 export WINEPREFIX="$root/build/win64/wineprefix"
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then

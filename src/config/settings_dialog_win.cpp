@@ -265,23 +265,17 @@ INT_PTR CALLBACK SettingsDialogProc(HWND window, UINT message, WPARAM wParam, LP
   return theApp->OnDialogMessage(window, message, wParam, lParam);
 }
 
-MessageResult SaverApp::OnDialogMessage(NativeWindow window, uint32_t message, MessageWParam wParam,
-                                        MessageLParam lParam) {
-  HWND hwnd = static_cast<HWND>(window);
-  dialogApp = this;
+void BeginSettingsDialogMessage(SaverApp& app, UINT message, LPARAM lParam) {
+  dialogApp = &app;
   if (message == WM_NOTIFY)
     OnTabNotify(reinterpret_cast<const NMHDR*>(lParam));
-  PAINTSTRUCT paint;
-  if (message == WM_PAINT)
-    dialogPaintDC = BeginPaint(hwnd, &paint);
-  CreatePages(window, message, wParam, lParam);
-  HandleFrameworkMessage(hwnd, message, wParam, lParam);
-  const MessageResult result = PageProc(window, message, wParam, lParam);
-  if (message == WM_PAINT) {
-    EndPaint(hwnd, &paint);
-    dialogPaintDC = nullptr;
-  }
+}
+
+void HandleSettingsDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  HandleFrameworkMessage(window, message, wParam, lParam);
+}
+
+void EndSettingsDialogMessage(HWND window, UINT message) {
   if (message == WM_DESTROY)
-    OnDestroy(hwnd);
-  return result;
+    OnDestroy(window);
 }

@@ -8,6 +8,14 @@ class SaverApp;
 
 INT_PTR CALLBACK SettingsDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The framework's handling of one message of the dialog or a page, in three steps around the
+// effect's hooks (SaverApp::OnDialogMessage): Begin makes app the object the handlers work on and
+// follows a tab change; Handle is the framework's own handling; End forgets the dialog once it is
+// destroyed, so that a later dialog in the process starts afresh.
+void BeginSettingsDialogMessage(SaverApp& app, UINT message, LPARAM lParam);
+void HandleSettingsDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void EndSettingsDialogMessage(HWND window, UINT message);
+
 // The settings dialog itself while it is open (the window of template 2003), else null.
 HWND SettingsDialogWindow();
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <new>
 
+#include "common/opengl.h"
 #include "image/image.h"
-#include "image/texture_gl.h"
 
 namespace {
 

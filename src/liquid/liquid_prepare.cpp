@@ -1,10 +1,10 @@
 // Work before the saver window exists: in the "Desktop" texture mode the desktop is photographed
 // now, while no window of the program covers it, and becomes the surface's background. Where the
 // platform has no screen capture (POSIX for now) the background stays empty.
+#include "common/opengl.h"
 #include "image/desktop_snapshot.h"
 #include "liquid/effect_settings.h"
 #include "liquid/liquid_saver.h"
-#include "liquid/renderer_gl.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "common/encoded_text.h"
 #include "common/random.h"
-#include "liquid/custom_image.h"
+#include "gl/gl_context.h"
+#include "image/picture_file.h"
 #include "liquid/effect_settings.h"
 #include "liquid/frame_rate.h"
 #include "liquid/frame_timing.h"
-#include "liquid/gl_context.h"
 #include "liquid/liquid_grid.h"
 #include "liquid/movement.h"
 #include "liquid/overlay.h"
@@ -72,7 +72,7 @@ void LoadImages(LiquidSaver& saver) {
   if (const char* name = BuiltInImageName(effectSettings.textureMode, chromifyName, skyName)) {
     saver.background.LoadFromResource(name);
   } else if (effectSettings.textureMode == TextureCustom) {
-    LoadCustomImage(effectSettings.customImagePath, &saver.background);
+    LoadPictureFile(effectSettings.customImagePath, &saver.background);
   }
 }
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/opengl.h"
 #include "image/quad_mesh.h"
 #include "image/texture_manager.h"
-#include "liquid/renderer_gl.h"
 
 namespace {
 

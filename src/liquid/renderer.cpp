@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "common/opengl.h"
 #include "liquid/effect_settings.h"
-#include "liquid/renderer_gl.h"
 
 namespace {
 

@@ -7,16 +7,13 @@
 #include <string>
 
 #include "common/platform_types.h"
+#include "common/program_version.h"
 #include "common/result.h"
 #include "config/page_set.h"
 #include "shell/saver_mode.h"
 #include "update/updater.h"
 
 constexpr int32_t RESOLUTION_TEXT_SIZE = 256;
-constexpr int32_t VERSION_TEXT_SIZE = 32;
-
-// The program's version, 2.1 as a single-precision float (formatted widened to double).
-constexpr float ProgramVersion = 2.1f;
 
 class SaverApp {
 public:

@@ -10,9 +10,6 @@
 // Makes the application object; null when it cannot be allocated.
 using AppFactory = SaverApp* (*)();
 
-// The application object of this program, a LiquidSaver; null when out of memory.
-SaverApp* CreateLiquidSaver();
-
 // The entry point's work. Returns 0 after every handled mode and HR_OUTOFMEMORY (after the
 // "Out of memory" box) when the factory gives no object.
 int32_t RunProgram(NativeInstance instance, const char* commandLine, int32_t showCommand,

@@ -1,18 +1,11 @@
 // Start-up on Windows: one run mode per process, dispatched to its handler.
 #include <windows.h>
 
-#include <new>
-
 #include "config/settings_dialog.h"
 #include "config/settings_dialog_win.h"
-#include "liquid/liquid_saver.h"
 #include "shell/command_line.h"
 #include "shell/password.h"
 #include "shell/startup.h"
-
-SaverApp* CreateLiquidSaver() {
-  return new (std::nothrow) LiquidSaver;
-}
 
 int32_t RunProgram(NativeInstance instance, const char* commandLine, int32_t showCommand,
                    AppFactory createApp) {

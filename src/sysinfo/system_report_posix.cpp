@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "liquid/gl_context.h"
+#include "gl/gl_context.h"
 #include "sysinfo/system_report.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "common/scoped_dc_win.h"
-#include "liquid/gl_context.h"
+#include "gl/gl_context.h"
 #include "sysinfo/system_report.h"
 
 namespace {

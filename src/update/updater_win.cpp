@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "common/encoded_text.h"
+#include "common/program_version.h"
 #include "common/random.h"
 #include "common/scoped_reg_key_win.h"
 #include "literals.h"
-#include "shell/saver_app.h"
 #include "update/update_document.h"
 #include "update/updater.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "common/encoded_text.h"
+#include "common/program_version.h"
 #include "literals.h"
-#include "shell/saver_app.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "common/encoded_text.h"
+#include "common/opengl.h"
 #include "image/gl_test_context.h"
 #include "image/image.h"
-#include "image/texture_gl.h"
 #include "image/texture_manager.h"
 #include "literals.h"
 

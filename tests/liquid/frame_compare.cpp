@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "image/image.h"
-#include "liquid/custom_image.h"
-#include "png_file.h"
+#include "image/png_reader.h"
+#include "support/png_file.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/opengl.h"
 #include "common/random.h"
 #include "frame_compare.h"
 #include "image/quad_mesh.h"
@@ -18,10 +19,9 @@
 #include "liquid/liquid_grid.h"
 #include "liquid/liquid_saver.h"
 #include "liquid/overlay.h"
-#include "liquid/renderer_gl.h"
 #include "liquid/simulation.h"
-#include "png_file.h"
-#include "render_target.h"
+#include "support/png_file.h"
+#include "support/render_target.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "common/random.h"
 #include "common/settings_store.h"
 #include "image/image.h"
-#include "liquid/custom_image.h"
+#include "image/picture_file.h"
 #include "liquid/effect_settings.h"
 #include "liquid/frame_timing.h"
 #include "liquid/liquid_grid.h"
@@ -340,7 +340,7 @@ TEST_P(AbsurdSettingsTest, TexturingAndDisplayModeStaySafe) {
   if (mode == TextureCustom) {
     // A directory, a device or nothing at all gives no picture, and the saver draws white.
     Image picture;
-    EXPECT_TRUE(Failed(LoadCustomImage(effectSettings.customImagePath, &picture)));
+    EXPECT_TRUE(Failed(LoadPictureFile(effectSettings.customImagePath, &picture)));
     EXPECT_FALSE(picture.HasPixels());
   }
   EncodedText format(literal::DisplayModeFormat);

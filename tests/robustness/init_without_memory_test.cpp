@@ -9,8 +9,8 @@
 #include "liquid/effect_settings.h"
 #include "liquid/liquid_grid.h"
 #include "liquid/liquid_saver.h"
-#include "liquid/render_target.h"
 #include "liquid/simulation.h"
+#include "support/render_target.h"
 
 namespace {
 

@@ -6,19 +6,10 @@
 #include <sstream>
 #include <vector>
 
+#include "support/text_lines.h"
 #include "sysinfo/system_report.h"
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& report) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = report.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(report.substr(start, end - start));
-  }
-  EXPECT_EQ(start, report.size()) << "text after the last line end";
-  return lines;
-}
 
 TEST(MachineReport, HasEveryLineWithMesaStrings) {
   const std::vector<std::string> lines = Lines(BuildSystemInfoReport(nullptr));

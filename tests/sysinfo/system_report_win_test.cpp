@@ -13,6 +13,7 @@
 
 #include "cpu_info_file.h"
 #include "support/message_box_win.h"
+#include "support/text_lines.h"
 #include "sysinfo/processor.h"
 #include "sysinfo/system_report.h"
 
@@ -44,16 +45,6 @@ public:
 private:
   HWND window_ = nullptr;
 };
-
-std::vector<std::string> Lines(const std::string& report) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = report.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(report.substr(start, end - start));
-  }
-  EXPECT_EQ(start, report.size()) << "text after the last line end";
-  return lines;
-}
 
 std::string ReadClipboardText() {
   std::string text;

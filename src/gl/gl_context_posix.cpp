@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "liquid/gl_context.h"
+#include "gl/gl_context.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// A small PNG writer over zlib for the rendering tests.
-#include "png_file.h"
+// A small PNG writer over zlib for the tests.
+#include "support/png_file.h"
 
 #include <zlib.h>
 
@@ -58,4 +58,16 @@ bool WritePng(const std::string& path, const uint8_t* pixels, int32_t width, int
   }
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && written;
+}
+
+std::vector<uint8_t> WithSize(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
+  for (int k = 0; k < 4; ++k) {
+    png[16 + k] = static_cast<uint8_t>(width >> (24 - 8 * k));
+    png[20 + k] = static_cast<uint8_t>(height >> (24 - 8 * k));
+  }
+  const uLong crc = crc32(0, png.data() + 12, 17);
+  for (int k = 0; k < 4; ++k) {
+    png[29 + k] = static_cast<uint8_t>(crc >> (24 - 8 * k));
+  }
+  return png;
 }

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "image/image.h"
-#include "liquid/custom_image.h"
-#include "png_file.h"
+#include "image/picture_file.h"
+#include "image/png_reader.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -61,19 +62,6 @@ TEST(PngDecoding, RgbStaysThreeChannels) {
   ASSERT_EQ(DecodePng(png.data(), png.size(), &image), HR_OK);
   EXPECT_EQ(image.channels, 3);
   EXPECT_TRUE(std::equal(bottomUp, bottomUp + 12, image.pixels));
-}
-
-// Rewrites the width and height of a PNG's header, with a valid checksum.
-std::vector<uint8_t> WithSize(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
-  for (int k = 0; k < 4; ++k) {
-    png[16 + k] = static_cast<uint8_t>(width >> (24 - 8 * k));
-    png[20 + k] = static_cast<uint8_t>(height >> (24 - 8 * k));
-  }
-  const uLong crc = crc32(0, png.data() + 12, 17);
-  for (int k = 0; k < 4; ++k) {
-    png[29 + k] = static_cast<uint8_t>(crc >> (24 - 8 * k));
-  }
-  return png;
 }
 
 TEST(PngDecoding, RefusesBadDataAndLeavesTheImageEmpty) {
@@ -161,7 +149,7 @@ protected:
 
 TEST_F(CustomImageFile, LoadsAPictureFile) {
   Image image;
-  EXPECT_EQ(LoadCustomImage(Write("lake.png", ReadFixture("filters_rgba.png")).c_str(), &image),
+  EXPECT_EQ(LoadPictureFile(Write("lake.png", ReadFixture("filters_rgba.png")).c_str(), &image),
             HR_OK);
   EXPECT_EQ(image.width, 24);
   ExpectRowsFlipped(image, ReadFixture("filters_rgba.raw"));
@@ -175,7 +163,7 @@ TEST_F(CustomImageFile, RefusesWhatIsNotAPictureFile) {
     // Sparse: only the PNG header is written, the size is one byte over the limit.
     std::vector<uint8_t> head = ReadFixture("filters_rgba.png");
     Write("huge.png", head);
-    ASSERT_EQ(truncate(huge.c_str(), CUSTOM_IMAGE_MAX_FILE_BYTES + 1), 0);
+    ASSERT_EQ(truncate(huge.c_str(), PICTURE_MAX_FILE_BYTES + 1), 0);
   }
   const std::string truncated = Write("cut.png", [] {
     std::vector<uint8_t> png = ReadFixture("filters_rgba.png");
@@ -198,12 +186,12 @@ TEST_F(CustomImageFile, RefusesWhatIsNotAPictureFile) {
   };
   for (const auto& c : cases) {
     Image image;
-    EXPECT_EQ(LoadCustomImage(c.path.c_str(), &image), c.result) << c.path;
+    EXPECT_EQ(LoadPictureFile(c.path.c_str(), &image), c.result) << c.path;
     EXPECT_FALSE(image.HasPixels()) << c.path;
   }
   Image image;
-  EXPECT_EQ(LoadCustomImage(nullptr, &image), HR_INVALIDARG);
-  EXPECT_EQ(LoadCustomImage("x.png", nullptr), HR_POINTER);
+  EXPECT_EQ(LoadPictureFile(nullptr, &image), HR_INVALIDARG);
+  EXPECT_EQ(LoadPictureFile("x.png", nullptr), HR_POINTER);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The program's own pixel-format scoring, apart from the system's descriptor calls.
-#include "liquid/gl_context.h"
+#include "gl/gl_context.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "liquid/gl_context.h"
-#include "render_target.h"
+#include "gl/gl_context.h"
 #include "support/message_box_win.h"
+#include "support/render_target.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "image/image.h"
-#include "liquid/custom_image.h"
-#include "png_file.h"
+#include "image/picture_file.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ std::vector<uint8_t> SmallBmp() {
 
 TEST_F(WicPicture, DecodesPngWithAlphaBottomRowFirst) {
   Image image;
-  ASSERT_EQ(LoadCustomImage(Write("filters.png", ReadFixture("filters_rgba.png")).c_str(), &image),
+  ASSERT_EQ(LoadPictureFile(Write("filters.png", ReadFixture("filters_rgba.png")).c_str(), &image),
             HR_OK);
   ASSERT_EQ(image.width, 24);
   ASSERT_EQ(image.height, 16);
@@ -77,7 +77,7 @@ TEST_F(WicPicture, DecodesPngWithAlphaBottomRowFirst) {
 
 TEST_F(WicPicture, OpaqueBmpBecomesRgb) {
   Image image;
-  ASSERT_EQ(LoadCustomImage(Write("small.bmp", SmallBmp()).c_str(), &image), HR_OK);
+  ASSERT_EQ(LoadPictureFile(Write("small.bmp", SmallBmp()).c_str(), &image), HR_OK);
   ASSERT_EQ(image.channels, 3);
   const uint8_t expected[] = {0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255};
   EXPECT_TRUE(std::equal(expected, expected + 12, image.pixels));
@@ -87,7 +87,7 @@ TEST_F(WicPicture, OpaqueBmpBecomesRgb) {
 TEST_F(WicPicture, ReadsTheOtherCommonFormats) {
   for (const char* name : {"gradient.jpg", "gradient.gif", "gradient.tif"}) {
     Image image;
-    ASSERT_EQ(LoadCustomImage(Write(name, ReadFixture(name)).c_str(), &image), HR_OK) << name;
+    ASSERT_EQ(LoadPictureFile(Write(name, ReadFixture(name)).c_str(), &image), HR_OK) << name;
     ASSERT_EQ(image.width, 20) << name;
     ASSERT_EQ(image.height, 10) << name;
     ASSERT_EQ(image.channels, 3) << name;
@@ -100,25 +100,12 @@ TEST_F(WicPicture, ReadsTheOtherCommonFormats) {
   }
 }
 
-// Rewrites the width and height of a PNG's header, with a valid checksum.
-std::vector<uint8_t> WithSize(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
-  for (int k = 0; k < 4; ++k) {
-    png[16 + k] = static_cast<uint8_t>(width >> (24 - 8 * k));
-    png[20 + k] = static_cast<uint8_t>(height >> (24 - 8 * k));
-  }
-  const uLong crc = crc32(0, png.data() + 12, 17);
-  for (int k = 0; k < 4; ++k) {
-    png[29 + k] = static_cast<uint8_t>(crc >> (24 - 8 * k));
-  }
-  return png;
-}
-
 TEST_F(WicPicture, RefusesPicturesOverTheSizeLimits) {
   for (const auto& size : {std::pair<uint32_t, uint32_t>{100000, 16}, {16384, 16384}}) {
     Image image;
     const std::string path =
         Write("forged.png", WithSize(ReadFixture("filters_rgba.png"), size.first, size.second));
-    EXPECT_TRUE(Failed(LoadCustomImage(path.c_str(), &image))) << size.first;
+    EXPECT_TRUE(Failed(LoadPictureFile(path.c_str(), &image))) << size.first;
     EXPECT_FALSE(image.HasPixels());
   }
 }
@@ -131,7 +118,7 @@ TEST_F(WicPicture, RefusesWhatIsNotAPictureFile) {
     HANDLE file = CreateFileA(huge.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     LARGE_INTEGER size;
-    size.QuadPart = CUSTOM_IMAGE_MAX_FILE_BYTES + 1;
+    size.QuadPart = PICTURE_MAX_FILE_BYTES + 1;
     SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
     SetEndOfFile(file);
     CloseHandle(file);
@@ -153,7 +140,7 @@ TEST_F(WicPicture, RefusesWhatIsNotAPictureFile) {
   };
   for (const auto& c : cases) {
     Image image;
-    EXPECT_EQ(LoadCustomImage(c.path.c_str(), &image), c.result) << c.path;
+    EXPECT_EQ(LoadPictureFile(c.path.c_str(), &image), c.result) << c.path;
     EXPECT_FALSE(image.HasPixels()) << c.path;
   }
 }

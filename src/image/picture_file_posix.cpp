@@ -1,5 +1,5 @@
-// The custom picture where there is no system decoder: PNG files only, read whole after the
-// checks on the path and the file.
+// Picture files where there is no system decoder: PNG files only, read whole after the checks on
+// the path and the file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,8 @@
 #include <new>
 
 #include "image/image.h"
-#include "liquid/custom_image.h"
+#include "image/picture_file.h"
+#include "image/png_reader.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool ReadWhole(int descriptor, uint8_t* buffer, size_t size) {
 
 } // namespace
 
-HResult LoadCustomImage(const char* path, Image* image) {
+HResult LoadPictureFile(const char* path, Image* image) {
   if (image == nullptr) {
     return HR_POINTER;
   }
@@ -54,7 +55,7 @@ HResult LoadCustomImage(const char* path, Image* image) {
   ScopedFile file(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat status = {};
   if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size <= 0 || status.st_size > CUSTOM_IMAGE_MAX_FILE_BYTES) {
+      status.st_size <= 0 || status.st_size > PICTURE_MAX_FILE_BYTES) {
     return HR_FAIL;
   }
   const auto size = static_cast<size_t>(status.st_size);

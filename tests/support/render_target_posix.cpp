@@ -1,9 +1,9 @@
 // The off-screen render target: an OSMesa surface in memory.
-#include "render_target.h"
+#include "support/render_target.h"
 
 #include <cstddef>
 
-#include "liquid/gl_context.h"
+#include "gl/gl_context.h"
 
 namespace {
 

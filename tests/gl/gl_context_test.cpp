@@ -1,7 +1,7 @@
 // The program's own pixel-format choice: the scores and the first strictly best format.
 #include <gtest/gtest.h>
 
-#include "liquid/gl_context.h"
+#include "gl/gl_context.h"
 
 namespace {
 

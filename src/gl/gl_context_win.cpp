@@ -2,7 +2,7 @@
 // the context on the saver window's device context, and the buffer swap.
 #include <windows.h>
 
-#include "liquid/gl_context.h"
+#include "gl/gl_context.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The custom picture on Windows: the file is checked and read whole, then decoded from memory by
+// Picture files on Windows: the file is checked and read whole, then decoded from memory by
 // the Windows Imaging Component (PNG, JPEG, BMP, GIF, TIFF), first frame only.
 #include <wincodec.h>
 #include <windows.h>
@@ -7,7 +7,7 @@
 #include <new>
 
 #include "image/image.h"
-#include "liquid/custom_image.h"
+#include "image/picture_file.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ bool IsPlainFileOfAllowedSize(const char* path) {
   }
   const int64_t size =
       (static_cast<int64_t>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
-  return size > 0 && size <= CUSTOM_IMAGE_MAX_FILE_BYTES;
+  return size > 0 && size <= PICTURE_MAX_FILE_BYTES;
 }
 
 HResult ReadFileBytes(const char* path, std::unique_ptr<uint8_t[]>* bytes, DWORD* size) {
@@ -87,7 +87,7 @@ HResult ReadFileBytes(const char* path, std::unique_ptr<uint8_t[]>* bytes, DWORD
   LARGE_INTEGER length = {};
   if (file.Get() == INVALID_HANDLE_VALUE || GetFileType(file.Get()) != FILE_TYPE_DISK ||
       !GetFileSizeEx(file.Get(), &length) || length.QuadPart <= 0 ||
-      length.QuadPart > CUSTOM_IMAGE_MAX_FILE_BYTES) {
+      length.QuadPart > PICTURE_MAX_FILE_BYTES) {
     return HR_FAIL;
   }
   *size = static_cast<DWORD>(length.QuadPart);
@@ -108,7 +108,7 @@ HResult DecodeFirstFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* fra
   if (FAILED(frame->GetSize(width, height))) {
     return HR_FAIL;
   }
-  if (!CustomImageSizeAllowed(*width, *height)) {
+  if (!PictureSizeAllowed(*width, *height)) {
     return HR_INVALIDARG;
   }
   ScopedCom<IWICFormatConverter> converter;
@@ -176,7 +176,7 @@ int32_t ToImageChannels(uint8_t* rows, size_t pixelCount) {
 
 } // namespace
 
-HResult LoadCustomImage(const char* path, Image* image) {
+HResult LoadPictureFile(const char* path, Image* image) {
   if (image == nullptr) {
     return HR_POINTER;
   }

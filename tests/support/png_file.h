@@ -1,5 +1,5 @@
-// PNG files for the rendering tests: frames written out to be looked at, and reference frames
-// read back to compare with.
+// PNG files for the tests: frames written out to be looked at, reference frames read back to
+// compare with, and pictures made in memory.
 #pragma once
 
 #include <cstdint>
@@ -14,3 +14,6 @@ bool WritePng(const std::string& path, const uint8_t* pixels, int32_t width, int
 // Encodes the same pixels as PNG bytes in memory.
 std::vector<uint8_t> EncodePng(const uint8_t* pixels, int32_t width, int32_t height,
                                int32_t channels);
+
+// The PNG bytes with the width and height of their header rewritten, with a valid checksum.
+std::vector<uint8_t> WithSize(std::vector<uint8_t> png, uint32_t width, uint32_t height);

@@ -4,7 +4,7 @@
 
 #include <GL/gl.h>
 
-#include "render_target.h"
+#include "support/render_target.h"
 
 namespace {
 
