@@ -3,19 +3,12 @@
 
 #include <windows.h>
 
-class ScopedWindowDC {
-public:
-  ScopedWindowDC(HWND window, HDC dc) : window_(window), dc_(dc) {}
-  ~ScopedWindowDC() {
-    if (dc_ != nullptr)
-      ReleaseDC(window_, dc_);
-  }
-  ScopedWindowDC(const ScopedWindowDC&) = delete;
-  ScopedWindowDC& operator=(const ScopedWindowDC&) = delete;
+#include "common/scoped_handle.h"
 
-  HDC Get() const { return dc_; }
-
-private:
-  HWND window_;
-  HDC dc_;
+struct WindowDCCloser {
+  using Handle = HDC;
+  static Handle Invalid() { return nullptr; }
+  void operator()(HDC dc) const { ReleaseDC(window, dc); }
+  HWND window;
 };
+using ScopedWindowDC = ScopedHandle<WindowDCCloser>;

@@ -218,35 +218,6 @@ void OnDestroy(HWND window) {
   dialogApp->pageSet = PageSet{};
 }
 
-// The framework's handling of one message, between the effect's two hooks.
-void HandleFrameworkMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-  case WM_HELP:
-    OnHelp(hwnd);
-    break;
-  case WM_INITDIALOG:
-    HANDLE_WM_INITDIALOG(hwnd, wParam, lParam, OnInitDialog);
-    break;
-  case WM_COMMAND:
-    HANDLE_WM_COMMAND(hwnd, wParam, lParam, OnCommand);
-    break;
-  case WM_MOUSEMOVE:
-    HANDLE_WM_MOUSEMOVE(hwnd, wParam, lParam, OnMouseMove);
-    break;
-  case WM_LBUTTONDOWN:
-    HANDLE_WM_LBUTTONDOWN(hwnd, wParam, lParam, OnLButtonDown);
-    break;
-  case WM_LBUTTONUP:
-    HANDLE_WM_LBUTTONUP(hwnd, wParam, lParam, OnLButtonUp);
-    break;
-  case WM_CREATE_PAGES:
-    OnCreatePages(hwnd);
-    break;
-  default:
-    break;
-  }
-}
-
 void OnTabNotify(const NMHDR* header) {
   if (header && header->code == TCN_SELCHANGE)
     dialogApp->pageSet.SelectPage(
@@ -271,8 +242,23 @@ void BeginSettingsDialogMessage(SaverApp& app, UINT message, LPARAM lParam) {
     OnTabNotify(reinterpret_cast<const NMHDR*>(lParam));
 }
 
-void HandleSettingsDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  HandleFrameworkMessage(window, message, wParam, lParam);
+// The dialog's result is the effect's PageProc's, so the crackers' results are not used here.
+LRESULT HandleSettingsDialogMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    HANDLE_MSG(hwnd, WM_INITDIALOG, OnInitDialog);
+    HANDLE_MSG(hwnd, WM_COMMAND, OnCommand);
+    HANDLE_MSG(hwnd, WM_MOUSEMOVE, OnMouseMove);
+    HANDLE_MSG(hwnd, WM_LBUTTONDOWN, OnLButtonDown);
+    HANDLE_MSG(hwnd, WM_LBUTTONUP, OnLButtonUp);
+  case WM_HELP:
+    OnHelp(hwnd);
+    return 0;
+  case WM_CREATE_PAGES:
+    OnCreatePages(hwnd);
+    return 0;
+  default:
+    return 0;
+  }
 }
 
 void EndSettingsDialogMessage(HWND window, UINT message) {

@@ -13,7 +13,7 @@ INT_PTR CALLBACK SettingsDialogProc(HWND window, UINT message, WPARAM wParam, LP
 // follows a tab change; Handle is the framework's own handling; End forgets the dialog once it is
 // destroyed, so that a later dialog in the process starts afresh.
 void BeginSettingsDialogMessage(SaverApp& app, UINT message, LPARAM lParam);
-void HandleSettingsDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT HandleSettingsDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void EndSettingsDialogMessage(HWND window, UINT message);
 
 // The settings dialog itself while it is open (the window of template 2003), else null.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/platform_types.h"
+#include "common/scoped_handle.h"
 
 // Picks and sets the best double-buffered RGBA pixel format, creates the context and makes it
 // current. Shows its error box and returns false when no format can be set. pixelFormatIndex may
@@ -13,6 +14,15 @@ bool SetUpGLContext(NativeDC dc, NativeGLContext* context, int32_t* pixelFormatI
 
 // Makes no context current on dc and deletes context (null is allowed).
 void ReleaseGLContext(NativeDC dc, NativeGLContext context);
+
+// A context made by SetUpGLContext, released on the device context it was made on when it goes.
+struct GLContextCloser {
+  using Handle = NativeGLContext;
+  static Handle Invalid() { return nullptr; }
+  void operator()(NativeGLContext context) const { ReleaseGLContext(dc, context); }
+  NativeDC dc;
+};
+using ScopedGLContext = ScopedHandle<GLContextCloser>;
 
 // Shows the finished frame: SwapBuffers on a window, a finish on an off-screen surface.
 void PresentFrame(NativeDC dc);

@@ -7,57 +7,38 @@
 #include <new>
 
 #include "common/scoped_dc_win.h"
+#include "common/scoped_handle.h"
 #include "image/desktop_snapshot.h"
 #include "image/desktop_snapshot_win.h"
 
 namespace {
 
-class ScopedMemoryDC {
-public:
-  explicit ScopedMemoryDC(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
-  ~ScopedMemoryDC() {
-    if (dc_)
-      DeleteDC(dc_);
-  }
-  ScopedMemoryDC(const ScopedMemoryDC&) = delete;
-  ScopedMemoryDC& operator=(const ScopedMemoryDC&) = delete;
-  HDC Get() const { return dc_; }
-
-private:
-  HDC dc_;
+struct MemoryDCCloser {
+  using Handle = HDC;
+  static Handle Invalid() { return nullptr; }
+  void operator()(HDC dc) const { DeleteDC(dc); }
 };
+using ScopedMemoryDC = ScopedHandle<MemoryDCCloser>;
 
-class ScopedBitmap {
-public:
-  explicit ScopedBitmap(HBITMAP bitmap) : bitmap_(bitmap) {}
-  ~ScopedBitmap() {
-    if (bitmap_)
-      DeleteObject(bitmap_);
-  }
-  ScopedBitmap(const ScopedBitmap&) = delete;
-  ScopedBitmap& operator=(const ScopedBitmap&) = delete;
-  HBITMAP Get() const { return bitmap_; }
-
-private:
-  HBITMAP bitmap_;
+struct BitmapCloser {
+  using Handle = HBITMAP;
+  static Handle Invalid() { return nullptr; }
+  void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
 };
+using ScopedBitmap = ScopedHandle<BitmapCloser>;
 
-// Selects a bitmap into a DC and puts the DC's earlier one back when it goes.
-class ScopedSelection {
-public:
-  ScopedSelection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
-  ~ScopedSelection() { SelectObject(dc_, previous_); }
-  ScopedSelection(const ScopedSelection&) = delete;
-  ScopedSelection& operator=(const ScopedSelection&) = delete;
-
-private:
-  HDC dc_;
-  HGDIOBJ previous_;
+// The object a DC held before another was selected into it, selected back when it goes.
+struct SelectionCloser {
+  using Handle = HGDIOBJ;
+  static Handle Invalid() { return nullptr; }
+  void operator()(HGDIOBJ previous) const { SelectObject(dc, previous); }
+  HDC dc;
 };
+using ScopedSelection = ScopedHandle<SelectionCloser>;
 
 bool StretchDesktop(HDC memoryDC, HBITMAP bitmap, int32_t width, int32_t height, HDC screenDC,
                     const RECT& desktop) {
-  ScopedSelection selection(memoryDC, bitmap);
+  ScopedSelection selection(SelectObject(memoryDC, bitmap), SelectionCloser{memoryDC});
   return StretchBlt(memoryDC, 0, 0, width, height, screenDC, 0, 0, desktop.right, desktop.bottom,
                     SRCCOPY) != 0;
 }
@@ -87,14 +68,14 @@ bool SnapshotDesktop(uint8_t** pixels, int32_t* width, int32_t* height) {
   HWND desktop = GetDesktopWindow();
   if (!desktop)
     return false;
-  ScopedWindowDC screenDC(desktop, GetWindowDC(desktop));
+  ScopedWindowDC screenDC(GetWindowDC(desktop), WindowDCCloser{desktop});
   RECT rect{};
   if (!screenDC.Get() || !GetWindowRect(desktop, &rect))
     return false;
   const int32_t snapshotWidth = SnapshotSide(rect.right - rect.left);
   const int32_t snapshotHeight = SnapshotSide(rect.bottom - rect.top);
 
-  ScopedMemoryDC memoryDC(screenDC.Get());
+  ScopedMemoryDC memoryDC(CreateCompatibleDC(screenDC.Get()));
   if (!memoryDC.Get())
     return false;
   ScopedBitmap bitmap(CreateCompatibleBitmap(screenDC.Get(), snapshotWidth, snapshotHeight));

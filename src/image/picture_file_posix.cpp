@@ -7,27 +7,19 @@
 #include <memory>
 #include <new>
 
+#include "common/scoped_handle.h"
 #include "image/image.h"
 #include "image/picture_file.h"
 #include "image/png_reader.h"
 
 namespace {
 
-class ScopedFile {
-public:
-  explicit ScopedFile(int descriptor) : descriptor_(descriptor) {}
-  ~ScopedFile() {
-    if (descriptor_ >= 0) {
-      close(descriptor_);
-    }
-  }
-  ScopedFile(const ScopedFile&) = delete;
-  ScopedFile& operator=(const ScopedFile&) = delete;
-  int Get() const { return descriptor_; }
-
-private:
-  int descriptor_;
+struct FileCloser {
+  using Handle = int;
+  static Handle Invalid() { return -1; }
+  void operator()(int descriptor) const { close(descriptor); }
 };
+using ScopedFile = ScopedHandle<FileCloser>;
 
 bool ReadWhole(int descriptor, uint8_t* buffer, size_t size) {
   size_t done = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "common/scoped_handle.h"
 #include "image/image.h"
 #include "image/picture_file.h"
 
@@ -14,21 +15,12 @@ namespace {
 constexpr int32_t DECODED_CHANNELS = 4;
 constexpr uint8_t ALPHA_OPAQUE = 255;
 
-class ScopedFileHandle {
-public:
-  explicit ScopedFileHandle(HANDLE handle) : handle_(handle) {}
-  ~ScopedFileHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) {
-      CloseHandle(handle_);
-    }
-  }
-  ScopedFileHandle(const ScopedFileHandle&) = delete;
-  ScopedFileHandle& operator=(const ScopedFileHandle&) = delete;
-  HANDLE Get() const { return handle_; }
-
-private:
-  HANDLE handle_;
+struct FileHandleCloser {
+  using Handle = HANDLE;
+  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
+using ScopedFileHandle = ScopedHandle<FileHandleCloser>;
 
 // Owns one COM interface pointer.
 template <typename Interface> class ScopedCom {

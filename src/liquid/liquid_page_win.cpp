@@ -267,30 +267,20 @@ MessageResult LiquidSaver::PageProc(NativeWindow window, uint32_t message, Messa
                                     MessageLParam lParam) {
   pageApp = this;
   HWND hwnd = static_cast<HWND>(window);
+  // The result is the dialog procedure's: FALSE lets the dialog's default handling follow; a
+  // trackbar move is handled here, its result set with SetDlgMsgResult.
   switch (message) {
+    HANDLE_MSG(hwnd, WM_COMMAND, OnCommand);
+    HANDLE_MSG(hwnd, WM_PAINT, OnPaint);
+    HANDLE_MSG(hwnd, WM_MOUSEMOVE, OnMouseMove);
+    HANDLE_MSG(hwnd, WM_LBUTTONDOWN, OnLButtonDown);
+    HANDLE_MSG(hwnd, WM_LBUTTONUP, OnLButtonUp);
+  case WM_HSCROLL:
+    return SetDlgMsgResult(hwnd, message, HANDLE_WM_HSCROLL(hwnd, wParam, lParam, OnHScroll));
   case WM_CREATE_PAGES:
     SetUpLiquidPage();
-    break;
-  case WM_HSCROLL:
-    HANDLE_WM_HSCROLL(hwnd, wParam, lParam, OnHScroll);
-    return 1;
-  case WM_COMMAND:
-    HANDLE_WM_COMMAND(hwnd, wParam, lParam, OnCommand);
-    break;
-  case WM_PAINT:
-    OnPaint(hwnd);
-    break;
-  case WM_MOUSEMOVE:
-    HANDLE_WM_MOUSEMOVE(hwnd, wParam, lParam, OnMouseMove);
-    break;
-  case WM_LBUTTONDOWN:
-    HANDLE_WM_LBUTTONDOWN(hwnd, wParam, lParam, OnLButtonDown);
-    break;
-  case WM_LBUTTONUP:
-    HANDLE_WM_LBUTTONUP(hwnd, wParam, lParam, OnLButtonUp);
-    break;
+    return FALSE;
   default:
-    break;
+    return FALSE;
   }
-  return 0;
 }

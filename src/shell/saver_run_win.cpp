@@ -136,7 +136,7 @@ void RunMessageLoop(SaverApp& app, HDC dc) {
 // could not start; the device context is released either way.
 bool StartAndRun(SaverApp& app, int32_t showCommand) {
   const bool fullScreen = currentMode == ModeSaver;
-  ScopedWindowDC dc(saverWindow, GetDC(saverWindow));
+  ScopedWindowDC dc(GetDC(saverWindow), WindowDCCloser{saverWindow});
   if (Failed(app.Init(saverWindow, dc.Get())))
     return false;
   app.notReady = false;

@@ -72,7 +72,7 @@ void OnPaint(HWND window) {
     return;
   theApp->suspended = false;
   {
-    ScopedWindowDC dc(window, GetDC(window));
+    ScopedWindowDC dc(GetDC(window), WindowDCCloser{window});
     theApp->Render(window, dc.Get());
   }
   FORWARD_WM_PAINT(window, DefWindowProcA);

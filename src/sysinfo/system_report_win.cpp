@@ -12,31 +12,6 @@
 
 namespace {
 
-// A rendering context current on a device context, made no longer current and deleted when it
-// goes.
-class ScopedGLContext {
-public:
-  explicit ScopedGLContext(HDC dc) : dc_(dc) {}
-  ~ScopedGLContext() {
-    if (ready_) {
-      ReleaseGLContext(dc_, context_);
-    }
-  }
-  ScopedGLContext(const ScopedGLContext&) = delete;
-  ScopedGLContext& operator=(const ScopedGLContext&) = delete;
-
-  // Shows the set-up's own error box when no pixel format or context can be had.
-  [[nodiscard]] bool SetUp() {
-    ready_ = SetUpGLContext(dc_, &context_, nullptr);
-    return ready_;
-  }
-
-private:
-  HDC dc_;
-  NativeGLContext context_ = nullptr;
-  bool ready_ = false;
-};
-
 const char* GLText(GLenum name) {
   return reinterpret_cast<const char*>(glGetString(name));
 }
@@ -69,14 +44,16 @@ uint64_t TotalPhysicalMemory() {
 
 std::string DescribeOpenGL(NativeWindow window) {
   HWND hwnd = static_cast<HWND>(window);
-  ScopedWindowDC dc(hwnd, GetDC(hwnd));
+  ScopedWindowDC dc(GetDC(hwnd), WindowDCCloser{hwnd});
   if (dc.Get() == nullptr) {
     return OpenGLLines(nullptr, nullptr, nullptr);
   }
-  ScopedGLContext context(dc.Get());
-  if (!context.SetUp()) {
+  // The set-up shows its own error box when no pixel format or context can be had.
+  NativeGLContext made = nullptr;
+  if (!SetUpGLContext(dc.Get(), &made, nullptr)) {
     return OpenGLLines(nullptr, nullptr, nullptr);
   }
+  ScopedGLContext context(made, GLContextCloser{dc.Get()});
   // With no context created, glGetString answers null and the error line follows.
   return OpenGLLines(GLText(GL_VENDOR), GLText(GL_RENDERER), GLText(GL_VERSION));
 }
