@@ -37,11 +37,11 @@ float DropCoverage(float x, float y) {
 // One BGRA pixel of the icon, sampled 4 x 4 times for smooth edges.
 void Shade(int size, int px, int py, uint8_t* bgra) {
   float r = 0, g = 0, b = 0, a = 0;
-  constexpr int kSamples = 4;
-  for (int sy = 0; sy < kSamples; ++sy)
-    for (int sx = 0; sx < kSamples; ++sx) {
-      const float x = (px + (sx + 0.5f) / kSamples) / size;
-      const float y = (py + (sy + 0.5f) / kSamples) / size;
+  constexpr int SAMPLES = 4;
+  for (int sy = 0; sy < SAMPLES; ++sy)
+    for (int sx = 0; sx < SAMPLES; ++sx) {
+      const float x = (px + (sx + 0.5f) / SAMPLES) / size;
+      const float y = (py + (sy + 0.5f) / SAMPLES) / size;
       if (DropCoverage(x, y) > 0) {
         const float light = std::max(0.0f, 1.0f - std::hypot(x - 0.4f, y - 0.5f) * 2.2f);
         const float highlight = std::hypot(x - 0.4f, y - 0.52f) < 0.07f ? 1.0f : 0.0f;
@@ -51,7 +51,7 @@ void Shade(int size, int px, int py, uint8_t* bgra) {
         a += 1;
       }
     }
-  const float alpha = a / (kSamples * kSamples);
+  const float alpha = a / (SAMPLES * SAMPLES);
   // Straight (not premultiplied) colour, as icons carry it.
   bgra[0] = a > 0 ? static_cast<uint8_t>(std::min(255.0f, b / a * 255.0f)) : 0;
   bgra[1] = a > 0 ? static_cast<uint8_t>(std::min(255.0f, g / a * 255.0f)) : 0;

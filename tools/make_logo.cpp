@@ -95,44 +95,44 @@ private:
   std::vector<Colour> pixels_;
 };
 
-constexpr Colour kPanelTop{0.05f, 0.16f, 0.36f};
-constexpr Colour kPanelBottom{0.02f, 0.42f, 0.58f};
-constexpr Colour kRing{0.62f, 0.90f, 1.0f};
-constexpr Colour kDrop{0.80f, 0.96f, 1.0f};
-constexpr Colour kWord{1.0f, 1.0f, 1.0f};
-constexpr Colour kTagLine{0.72f, 0.90f, 0.98f};
+constexpr Colour PANEL_TOP{0.05f, 0.16f, 0.36f};
+constexpr Colour PANEL_BOTTOM{0.02f, 0.42f, 0.58f};
+constexpr Colour RING_COLOUR{0.62f, 0.90f, 1.0f};
+constexpr Colour DROP_COLOUR{0.80f, 0.96f, 1.0f};
+constexpr Colour WORD_COLOUR{1.0f, 1.0f, 1.0f};
+constexpr Colour TAG_LINE{0.72f, 0.90f, 0.98f};
 
 void FillPanel(Canvas& canvas) {
   for (int y = 0; y < canvas.Height(); ++y) {
     const float t = static_cast<float>(y) / std::max(1, canvas.Height() - 1);
-    const Colour c{kPanelTop.r + (kPanelBottom.r - kPanelTop.r) * t,
-                   kPanelTop.g + (kPanelBottom.g - kPanelTop.g) * t,
-                   kPanelTop.b + (kPanelBottom.b - kPanelTop.b) * t};
+    const Colour c{PANEL_TOP.r + (PANEL_BOTTOM.r - PANEL_TOP.r) * t,
+                   PANEL_TOP.g + (PANEL_BOTTOM.g - PANEL_TOP.g) * t,
+                   PANEL_TOP.b + (PANEL_BOTTOM.b - PANEL_TOP.b) * t};
     for (int x = 0; x < canvas.Width(); ++x)
       canvas.Set(x, y, c);
   }
   // A thin light frame keeps the panel's edge crisp against any dialog colour.
   for (int x = 0; x < canvas.Width(); ++x) {
-    canvas.Blend(x, 0, kRing, 0.5f);
-    canvas.Blend(x, canvas.Height() - 1, kRing, 0.5f);
+    canvas.Blend(x, 0, RING_COLOUR, 0.5f);
+    canvas.Blend(x, canvas.Height() - 1, RING_COLOUR, 0.5f);
   }
   for (int y = 0; y < canvas.Height(); ++y) {
-    canvas.Blend(0, y, kRing, 0.5f);
-    canvas.Blend(canvas.Width() - 1, y, kRing, 0.5f);
+    canvas.Blend(0, y, RING_COLOUR, 0.5f);
+    canvas.Blend(canvas.Width() - 1, y, RING_COLOUR, 0.5f);
   }
 }
 
 // Coverage of a shape given as an inside test, sampled 4 x 4 times per pixel.
 template <typename Inside> void FillShape(Canvas& canvas, Colour c, float opacity, Inside inside) {
-  constexpr int kSamples = 4;
+  constexpr int SAMPLES = 4;
   for (int y = 0; y < canvas.Height(); ++y)
     for (int x = 0; x < canvas.Width(); ++x) {
       int hits = 0;
-      for (int sy = 0; sy < kSamples; ++sy)
-        for (int sx = 0; sx < kSamples; ++sx)
-          if (inside(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples))
+      for (int sy = 0; sy < SAMPLES; ++sy)
+        for (int sx = 0; sx < SAMPLES; ++sx)
+          if (inside(x + (sx + 0.5f) / SAMPLES, y + (sy + 0.5f) / SAMPLES))
             ++hits;
-      canvas.Blend(x, y, c, opacity * hits / (kSamples * kSamples));
+      canvas.Blend(x, y, c, opacity * hits / (SAMPLES * SAMPLES));
     }
 }
 
@@ -141,7 +141,7 @@ void DrawRings(Canvas& canvas, float cx, float cy, float radius, float lineWidth
   for (int ring = 1; ring <= 3; ++ring) {
     const float r = radius * ring / 3.0f;
     const float opacity = 1.0f - 0.25f * (ring - 1);
-    FillShape(canvas, kRing, opacity, [=](float x, float y) {
+    FillShape(canvas, RING_COLOUR, opacity, [=](float x, float y) {
       const float dx = (x - cx) / r, dy = (y - cy) / (r * 0.32f);
       const float d = std::sqrt(dx * dx + dy * dy) * r;
       return std::fabs(d - r) < lineWidth * 0.5f;
@@ -152,7 +152,7 @@ void DrawRings(Canvas& canvas, float cx, float cy, float radius, float lineWidth
 // A drop with a pointed top whose round part has radius r and centre (cx, cy).
 void DrawDrop(Canvas& canvas, float cx, float cy, float r) {
   const float tipY = cy - r * 2.4f;
-  FillShape(canvas, kDrop, 1.0f, [=](float x, float y) {
+  FillShape(canvas, DROP_COLOUR, 1.0f, [=](float x, float y) {
     const float dx = x - cx, dy = y - cy;
     if (dx * dx + dy * dy <= r * r)
       return true;
@@ -161,7 +161,7 @@ void DrawDrop(Canvas& canvas, float cx, float cy, float r) {
     return false;
   });
   // The highlight that makes it read as water.
-  FillShape(canvas, kWord, 0.85f, [=](float x, float y) {
+  FillShape(canvas, WORD_COLOUR, 0.85f, [=](float x, float y) {
     const float dx = x - (cx - r * 0.38f), dy = y - (cy - r * 0.1f);
     return dx * dx + dy * dy <= r * r * 0.06f;
   });
@@ -232,15 +232,15 @@ void DrawLogo(Canvas& canvas, TextPainter& painter, bool large) {
   const int wordSize = FittingSize(painter, word, textWidth, static_cast<int>(h * 0.42f));
   if (!large) {
     painter.Draw(canvas, word, wordSize, textLeft, static_cast<int>(h * 0.5f + wordSize * 0.36f),
-                 kWord);
+                 WORD_COLOUR);
     return;
   }
   const std::string tagLine = "liquid screen saver";
   const int wordBaseline = static_cast<int>(h * 0.52f);
-  painter.Draw(canvas, word, wordSize, textLeft, wordBaseline, kWord);
+  painter.Draw(canvas, word, wordSize, textLeft, wordBaseline, WORD_COLOUR);
   const int tagSize = FittingSize(painter, tagLine, textWidth, static_cast<int>(h * 0.14f));
   painter.Draw(canvas, tagLine, tagSize, textLeft + 2, wordBaseline + tagSize + h * 0.08f,
-               kTagLine);
+               TAG_LINE);
 }
 
 } // namespace

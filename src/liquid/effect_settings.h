@@ -19,10 +19,10 @@ struct EffectSettings {
   int32_t movementEnabled = 1;
   int32_t maxDrips = 3;
   int32_t colorTweakEnabled = 1;
-  int32_t spareEffect3 = 0;
+  int32_t spareEffect3 = 0;    // stored but unused here; kept for other versions, which read it
   int32_t minColor = 0x000000; // 0x00BBGGRR
   int32_t maxColor = 0xFFFFFF;
-  int32_t spareEffect6 = 1;
+  int32_t spareEffect6 = 1; // stored but unused here; kept for other versions, which read it
   int32_t textureMode = TextureChromify;
   int32_t gridColumns = 100; // derived from complexity
   int32_t gridRows = 75;     // derived from gridColumns

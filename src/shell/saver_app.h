@@ -1,6 +1,6 @@
 // The application object: a small screen-saver framework that owns the framework's settings, the
 // run-state flags, the settings dialog's tab set and the update checker, and drives the effect
-// through twelve virtual operations at fixed points of a run.
+// through its virtual operations at fixed points of a run and of the settings dialog.
 #pragma once
 
 #include <cstdint>
@@ -19,32 +19,48 @@ class SaverApp {
 public:
   SaverApp();
 
-  // Slot 0: binds the effect's settings to the open settings key at firstIndex, firstIndex + 1, ...
+  // The effect's operations: the framework calls them at fixed points of a run and of the
+  // settings dialog; each default does nothing (VersionText formats ProgramVersion), so an effect
+  // overrides what it needs.
+
+  // Reads (save false) or writes (save true) the effect's settings under the open settings key,
+  // in `group` at indexes firstIndex, firstIndex + 1, ... LoadSettings and SaveSettings call it
+  // after the framework's own settings, with firstIndex 100.
   virtual void BindSettings(NativeWindow window, bool save, NativeKey key, int32_t group,
                             int32_t firstIndex);
-  // Slot 1.
+  // Start-up deletes the application object once the mode's handler has returned.
   virtual ~SaverApp();
   SaverApp(const SaverApp&) = delete;
   SaverApp& operator=(const SaverApp&) = delete;
 
-  // Slots 2 to 5, on the saver window and its device context. A negative Init stops the run; a
-  // negative Update ends the message loop; Render's and Shutdown's results are not looked at.
+  // The run, on the saver window and its device context. Init is called once, before the window
+  // is shown; a negative result ends the run. Update is called whenever no message waits and the
+  // saver is neither suspended nor stopped for the monitor; a negative result ends the message
+  // loop. Render is called on each WM_PAINT once Init has succeeded, on a device context of its
+  // own. Shutdown is called once after the loop, on Init's device context. Render's and
+  // Shutdown's results are not looked at.
   virtual HResult Init(NativeWindow window, NativeDC dc);
   virtual HResult Update(NativeWindow window, NativeDC dc);
   virtual HResult Render(NativeWindow window, NativeDC dc);
   virtual HResult Shutdown(NativeWindow window, NativeDC dc);
-  // Slot 6: every effect setting back to its default; callers pass 0.
+  // Every effect setting back to its default. LoadSettings calls it before reading, so that a
+  // value missing from the store keeps its default; callers pass 0.
   virtual void ResetDefaults(NativeWindow window, int32_t unused);
-  // Slots 7 and 8: the settings dialog's hooks, before and after the framework's handling.
+  // The settings dialog's hooks, called with every message of the dialog and of each page:
+  // CreatePages before the framework's handling (on WM_CREATE_PAGES the effect adds its pages to
+  // pageSet, ahead of the framework's own; the result is not looked at), PageProc after it (its
+  // result is the dialog procedure's: nonzero for a message it handled).
   virtual int32_t CreatePages(NativeWindow window, uint32_t message, MessageWParam wParam,
                               MessageLParam lParam);
   virtual MessageResult PageProc(NativeWindow window, uint32_t message, MessageWParam wParam,
                                  MessageLParam lParam);
-  // Slot 9: the viewport follows the window's client rectangle.
+  // Makes the drawing follow the window's client rectangle. The framework does not call it; an
+  // effect calls it when its drawable changes size.
   virtual void Resize(NativeWindow window);
-  // Slot 10: work before the saver window exists (the desktop snapshot).
+  // Called once per run after the settings are loaded and before the saver window exists, for
+  // work that must see the desktop without it (the desktop snapshot).
   virtual void Prepare();
-  // Slot 11: the version as text; the same text on every call.
+  // The version as text, the same text on every call.
   virtual std::string VersionText();
 
   // The saver run of ModePreview and ModeSaver; returns when the saver is over.
@@ -61,13 +77,13 @@ public:
 
   bool notReady = true;
   bool suspended = false;
-  int32_t spareSetting0 = 1;
+  int32_t spareSetting0 = 1; // stored but unused here; kept for other versions, which read it
   char resolutionText[RESOLUTION_TEXT_SIZE] = {};
-  int32_t spareSetting3 = 1;
+  int32_t spareSetting3 = 1; // stored but unused here; kept for other versions, which read it
   int32_t showFrameRate = 0;
   int32_t stopWhenMonitorOff = 1;
   int32_t disableAutoUpdate = 0;
-  float spareSetting5 = 1.0f;
+  float spareSetting5 = 1.0f; // stored but unused here; kept for other versions, which read it
   char latestVersion[VERSION_TEXT_SIZE] = {};
   char promptedVersion[VERSION_TEXT_SIZE] = {};
   NativeDC dialogPaintDC = nullptr;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t kLargestCapacity =
+constexpr uint32_t LARGEST_CAPACITY =
     std::numeric_limits<uint32_t>::max() - DOWNLOAD_CHUNK_SIZE - 1;
 
 // A buffer of capacity + 1 bytes, or nullptr.
@@ -52,7 +52,7 @@ void Post(DownloadSlot* slot, DownloadEvent event) {
 bool MakeRoom(DownloadSlot* slot, uint32_t n) {
   if (slot->received + static_cast<uint64_t>(n) <= slot->capacity)
     return true;
-  if (slot->received + static_cast<uint64_t>(n) > kLargestCapacity)
+  if (slot->received + static_cast<uint64_t>(n) > LARGEST_CAPACITY)
     return false;
   const uint32_t capacity = slot->received + n + DOWNLOAD_CHUNK_SIZE;
   char* grown = AllocateBuffer(capacity);
@@ -99,7 +99,7 @@ bool AllocateFirstBuffer(DownloadSlot* slot, InternetHandle request) {
     slot->lengthUnknown = true;
     slot->capacity = DOWNLOAD_CHUNK_SIZE;
   }
-  slot->data = slot->capacity <= kLargestCapacity ? AllocateBuffer(slot->capacity) : nullptr;
+  slot->data = slot->capacity <= LARGEST_CAPACITY ? AllocateBuffer(slot->capacity) : nullptr;
   return slot->data != nullptr;
 }
 

@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr char kInternetSettingsKey[] =
+constexpr char INTERNET_SETTINGS_KEY[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
-constexpr char kAutodialValue[] = "EnableAutodial";
-constexpr uint32_t kTimerIdMask = 0xFFFF;
+constexpr char AUTODIAL_VALUE[] = "EnableAutodial";
+constexpr uint32_t TIMER_ID_MASK = 0xFFFF;
 
 uint32_t Delay(uint32_t base, uint32_t spread) {
   return spread ? base + static_cast<uint32_t>(SaverRandom()) % spread : base;
@@ -28,12 +28,12 @@ uint32_t Delay(uint32_t base, uint32_t spread) {
 
 bool SetAutodial(bool enable, bool* previous, bool queryOnly) {
   ScopedRegKey key;
-  if (!key.Open(HKEY_CURRENT_USER, kInternetSettingsKey, KEY_QUERY_VALUE | KEY_SET_VALUE))
+  if (!key.Open(HKEY_CURRENT_USER, INTERNET_SETTINGS_KEY, KEY_QUERY_VALUE | KEY_SET_VALUE))
     return false;
   DWORD value = 0;
   DWORD type = 0;
   DWORD size = sizeof value;
-  if (RegQueryValueExA(key.Get(), kAutodialValue, nullptr, &type, reinterpret_cast<BYTE*>(&value),
+  if (RegQueryValueExA(key.Get(), AUTODIAL_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(&value),
                        &size) != ERROR_SUCCESS)
     return false;
   if (previous)
@@ -41,7 +41,7 @@ bool SetAutodial(bool enable, bool* previous, bool queryOnly) {
   const DWORD wanted = enable ? 1 : 0;
   if (queryOnly || value == wanted)
     return true;
-  return RegSetValueExA(key.Get(), kAutodialValue, 0, type, reinterpret_cast<const BYTE*>(&wanted),
+  return RegSetValueExA(key.Get(), AUTODIAL_VALUE, 0, type, reinterpret_cast<const BYTE*>(&wanted),
                         size) == ERROR_SUCCESS;
 }
 
@@ -67,7 +67,7 @@ void Updater::ArmUpdateCheck(NativeWindow window) {
 MessageResult Updater::HandleMessage(NativeWindow window, uint32_t message, MessageWParam wParam,
                                      MessageLParam lParam) {
   if (message == WM_TIMER)
-    OnTimer(window, static_cast<uint32_t>(wParam & kTimerIdMask));
+    OnTimer(window, static_cast<uint32_t>(wParam & TIMER_ID_MASK));
   else if (message == WM_DOWNLOAD_NOTIFY)
     OnDownloadEvent(window, static_cast<uint32_t>(wParam), reinterpret_cast<DownloadSlot*>(lParam));
   return 0;

@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr char kBrowserCommandKey[] = "http\\shell\\open\\command";
-constexpr char kErrorCaption[] = "Error Opening Web Browser";
+constexpr char BROWSER_COMMAND_KEY[] = "http\\shell\\open\\command";
+constexpr char ERROR_CAPTION[] = "Error Opening Web Browser";
 
 // The registered browser's command line; false when it cannot be read or does not fit the
 // buffer with its terminator.
 bool ReadBrowserCommand(char* command, LONG size) {
   ScopedRegKey key;
-  if (!key.Open(HKEY_CLASSES_ROOT, kBrowserCommandKey, KEY_QUERY_VALUE))
+  if (!key.Open(HKEY_CLASSES_ROOT, BROWSER_COMMAND_KEY, KEY_QUERY_VALUE))
     return false;
   LONG length = size;
   if (RegQueryValueA(key.Get(), nullptr, command, &length) != ERROR_SUCCESS)
@@ -73,6 +73,6 @@ bool OpenWithBrowser(const char* address, bool wait) {
       BuildBrowserCommand(registered, address, commandLine, sizeof commandLine) &&
       StartProcess(commandLine, wait))
     return true;
-  MessageBoxA(nullptr, message, kErrorCaption, MB_OK);
+  MessageBoxA(nullptr, message, ERROR_CAPTION, MB_OK);
   return false;
 }

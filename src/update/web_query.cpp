@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr char kMessageStart[] = "The web browser could not be started, please visit the ";
-constexpr char kShortMessage[] = "The web browser could not be started.";
-constexpr char kNoHome[] = "-nohome";
+constexpr char MESSAGE_START[] = "The web browser could not be started, please visit the ";
+constexpr char SHORT_MESSAGE[] = "The web browser could not be started.";
+constexpr char NO_HOME[] = "-nohome";
 
 std::string Decoded(const char* encoded) {
   EncodedText text(encoded);
@@ -46,7 +46,7 @@ std::string BuildWebQuery() {
 }
 
 bool BuildBrowserCommand(const char* registered, const char* address, char* out, size_t outSize) {
-  const char* cut = std::strstr(registered, kNoHome);
+  const char* cut = std::strstr(registered, NO_HOME);
   const size_t kept = cut ? static_cast<size_t>(cut - registered) : std::strlen(registered);
   const size_t addressLength = std::strlen(address);
   if (kept + 1 + addressLength + 1 > outSize)
@@ -58,8 +58,8 @@ bool BuildBrowserCommand(const char* registered, const char* address, char* out,
 }
 
 void BuildBrowserMessage(const char* address, char* out, size_t outSize) {
-  if (std::strlen(kMessageStart) + std::strlen(address) + 1 <= outSize)
-    std::snprintf(out, outSize, "%s%s", kMessageStart, address);
+  if (std::strlen(MESSAGE_START) + std::strlen(address) + 1 <= outSize)
+    std::snprintf(out, outSize, "%s%s", MESSAGE_START, address);
   else
-    std::snprintf(out, outSize, "%s", kShortMessage);
+    std::snprintf(out, outSize, "%s", SHORT_MESSAGE);
 }

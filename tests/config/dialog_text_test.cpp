@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float kProgram = 2.1f;
+constexpr float PROGRAM = 2.1f;
 
 TEST(DialogTextTest, VersionTextsAreReadFromTheirSecondCharacter) {
   struct Case {
@@ -37,8 +37,8 @@ TEST(DialogTextTest, PromptOnlyForAVersionNewerThanBothOthers) {
   for (const Case& c : cases) {
     const float latest = ParseVersionText(c.latest, "%f");
     const float prompted = ParseVersionText(c.prompted, "%f");
-    EXPECT_EQ(ShouldPromptForVersion(latest, prompted, kProgram), c.prompt) << c.latest;
-    EXPECT_EQ(ShowsNewVersionNotice(latest, kProgram), c.notice) << c.latest;
+    EXPECT_EQ(ShouldPromptForVersion(latest, prompted, PROGRAM), c.prompt) << c.latest;
+    EXPECT_EQ(ShowsNewVersionNotice(latest, PROGRAM), c.notice) << c.latest;
   }
 }
 

@@ -27,30 +27,30 @@ std::string Decoded(const char* encoded) {
   return text.Text();
 }
 
-const std::string kLiquid = Decoded(literal::LiquidPageCaption);
-const std::string kMovement = Decoded(literal::MovementPageCaption);
-const std::string kGeneral = Decoded(literal::GeneralPageCaption);
-const std::string kSystemInfo = Decoded(literal::SystemInfoPageCaption);
-const std::string kSettingsKey = Decoded(literal::SettingsKey);
+const std::string LIQUID = Decoded(literal::LiquidPageCaption);
+const std::string MOVEMENT = Decoded(literal::MovementPageCaption);
+const std::string GENERAL = Decoded(literal::GeneralPageCaption);
+const std::string SYSTEM_INFO = Decoded(literal::SystemInfoPageCaption);
+const std::string SETTINGS_KEY = Decoded(literal::SettingsKey);
 
 std::string ValueNameOf(int index) {
   return ValueName(0, index);
 }
 
 void StoreInteger(int index, int32_t value) {
-  ASSERT_TRUE(AccessValue(true, CURRENT_USER_ROOT, kSettingsKey.c_str(), 0, index, &value, nullptr,
+  ASSERT_TRUE(AccessValue(true, CURRENT_USER_ROOT, SETTINGS_KEY.c_str(), 0, index, &value, nullptr,
                           nullptr, 0));
 }
 
 void StoreFloat(int index, float value) {
-  ASSERT_TRUE(AccessValue(true, CURRENT_USER_ROOT, kSettingsKey.c_str(), 0, index, nullptr, &value,
+  ASSERT_TRUE(AccessValue(true, CURRENT_USER_ROOT, SETTINGS_KEY.c_str(), 0, index, nullptr, &value,
                           nullptr, 0));
 }
 
 void StoreText(int index, const char* value) {
   char text[CUSTOM_IMAGE_PATH_SIZE] = {};
   std::strncpy(text, value, sizeof text - 1);
-  ASSERT_TRUE(AccessValue(true, CURRENT_USER_ROOT, kSettingsKey.c_str(), 0, index, nullptr, nullptr,
+  ASSERT_TRUE(AccessValue(true, CURRENT_USER_ROOT, SETTINGS_KEY.c_str(), 0, index, nullptr, nullptr,
                           text, static_cast<uint32_t>(std::strlen(text) + 1)));
 }
 
@@ -58,7 +58,7 @@ void StoreText(int index, const char* value) {
 std::vector<std::string> StoredNames() {
   std::vector<std::string> names;
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
     return names;
   for (DWORD i = 0;; ++i) {
     char name[64];
@@ -80,14 +80,14 @@ bool IsStored(int index) {
 
 int32_t LoadInteger(int index) {
   int32_t value = -12345;
-  AccessValue(false, CURRENT_USER_ROOT, kSettingsKey.c_str(), 0, index, &value, nullptr, nullptr,
+  AccessValue(false, CURRENT_USER_ROOT, SETTINGS_KEY.c_str(), 0, index, &value, nullptr, nullptr,
               0);
   return value;
 }
 
 float LoadFloat(int index) {
   float value = -12345.0f;
-  AccessValue(false, CURRENT_USER_ROOT, kSettingsKey.c_str(), 0, index, nullptr, &value, nullptr,
+  AccessValue(false, CURRENT_USER_ROOT, SETTINGS_KEY.c_str(), 0, index, nullptr, &value, nullptr,
               0);
   return value;
 }
@@ -95,7 +95,7 @@ float LoadFloat(int index) {
 class SettingsDialogTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey.c_str());
+    RegDeleteTreeA(HKEY_CURRENT_USER, SETTINGS_KEY.c_str());
     moduleInstance = GetModuleHandleA(nullptr);
     app_ = new LiquidSaver;
     theApp = app_;
@@ -104,7 +104,7 @@ protected:
   void TearDown() override {
     theApp = nullptr;
     delete app_;
-    RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey.c_str());
+    RegDeleteTreeA(HKEY_CURRENT_USER, SETTINGS_KEY.c_str());
   }
 
   // A fresh application object, as a second start of the program would have.
@@ -129,7 +129,7 @@ std::string TabCaption(HWND tab, int index) {
 }
 
 void ExpectLiquidDefaultsShown(DialogDriver& d) {
-  const char* liquid = kLiquid.c_str();
+  const char* liquid = LIQUID.c_str();
   EXPECT_EQ(d.TrackbarPosition(liquid, IDC_COMPLEXITY_SLIDER), 100);
   EXPECT_EQ(d.TrackbarPosition(liquid, IDC_SPEED_SLIDER), 80);
   EXPECT_EQ(d.TrackbarPosition(liquid, IDC_MAX_DRIPS_SLIDER), 3);
@@ -154,22 +154,22 @@ TEST_F(SettingsDialogTest, TabsInOrderWithTheLiquidPageShownFirst) {
   RunSettingsDialog([](DialogDriver& d) {
     HWND tab = GetDlgItem(d.Dialog(), IDC_PAGE_TABS);
     ASSERT_EQ(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0), 4);
-    EXPECT_EQ(TabCaption(tab, 0), kLiquid);
-    EXPECT_EQ(TabCaption(tab, 1), kMovement);
-    EXPECT_EQ(TabCaption(tab, 2), kGeneral);
-    EXPECT_EQ(TabCaption(tab, 3), kSystemInfo);
-    EXPECT_TRUE(IsWindowVisible(d.Page(kLiquid.c_str())));
+    EXPECT_EQ(TabCaption(tab, 0), LIQUID);
+    EXPECT_EQ(TabCaption(tab, 1), MOVEMENT);
+    EXPECT_EQ(TabCaption(tab, 2), GENERAL);
+    EXPECT_EQ(TabCaption(tab, 3), SYSTEM_INFO);
+    EXPECT_TRUE(IsWindowVisible(d.Page(LIQUID.c_str())));
     EXPECT_EQ(d.Text(d.Dialog()), "Meniscus 2.1 Settings");
     ExpectLiquidDefaultsShown(d);
 
     // Another tab hides the liquid page; choosing it twice changes nothing.
     for (int repeat = 0; repeat < 2; ++repeat) {
       d.SelectTab(2);
-      EXPECT_FALSE(IsWindowVisible(d.Page(kLiquid.c_str())));
-      EXPECT_TRUE(IsWindowVisible(d.Page(kGeneral.c_str())));
+      EXPECT_FALSE(IsWindowVisible(d.Page(LIQUID.c_str())));
+      EXPECT_TRUE(IsWindowVisible(d.Page(GENERAL.c_str())));
     }
     // The general page with the defaults.
-    HWND general = d.Page(kGeneral.c_str());
+    HWND general = d.Page(GENERAL.c_str());
     EXPECT_EQ(SendDlgItemMessageA(general, IDC_STOP_WHEN_MONITOR_OFF, BM_GETCHECK, 0, 0),
               BST_CHECKED);
     EXPECT_EQ(SendDlgItemMessageA(general, IDC_SHOW_FRAME_RATE, BM_GETCHECK, 0, 0), BST_UNCHECKED);
@@ -177,7 +177,7 @@ TEST_F(SettingsDialogTest, TabsInOrderWithTheLiquidPageShownFirst) {
               BST_UNCHECKED);
     EXPECT_EQ(SendDlgItemMessageA(general, IDC_RESOLUTION_LIST, CB_GETCURSEL, 0, 0), 0);
     // The about text names the program and the dialog's title.
-    const std::string about = d.Text(d.Control(kSystemInfo.c_str(), IDC_ABOUT_TEXT));
+    const std::string about = d.Text(d.Control(SYSTEM_INFO.c_str(), IDC_ABOUT_TEXT));
     EXPECT_EQ(about.rfind("Meniscus 2.1", 0), 0u) << about;
     EXPECT_NE(about.find("Meniscus 2.1 Settings"), std::string::npos);
     Cancel(d);
@@ -188,7 +188,7 @@ TEST_F(SettingsDialogTest, MovingOneTrackbarRewritesAllFourSettingsAndLabels) {
   StoreFloat(123, 0.805f);
   StoreFloat(124, 100.7f);
   RunSettingsDialog([](DialogDriver& d) {
-    const char* liquid = kLiquid.c_str();
+    const char* liquid = LIQUID.c_str();
     // Between two steps the trackbar shows the value truncated, the setting keeps it.
     EXPECT_EQ(d.TrackbarPosition(liquid, IDC_SPEED_SLIDER), 80);
     EXPECT_FLOAT_EQ(effectSettings.speedScaling, 0.805f);
@@ -214,15 +214,15 @@ TEST_F(SettingsDialogTest, ResetToDefaultsRestoresTheLiquidPage) {
   StoreInteger(101, 9);
   StoreFloat(119, 55.0f);
   RunSettingsDialog([](DialogDriver& d) {
-    const char* liquid = kLiquid.c_str();
+    const char* liquid = LIQUID.c_str();
     HWND label = d.Control(liquid, IDC_CUSTOM_IMAGE_LABEL);
     EXPECT_TRUE(IsWindowVisible(label));
     EXPECT_EQ(d.Text(label), "lake.png");
     EXPECT_EQ(d.TrackbarPosition(liquid, IDC_COMPLEXITY_SLIDER), 300);
-    EXPECT_EQ(d.Text(d.Control(kMovement.c_str(), IDC_ZOOM_AMPLITUDE)), "55");
+    EXPECT_EQ(d.Text(d.Control(MOVEMENT.c_str(), IDC_ZOOM_AMPLITUDE)), "55");
     d.Click(d.Control(liquid, IDC_RESET_DEFAULTS));
     ExpectLiquidDefaultsShown(d);
-    EXPECT_EQ(d.Text(d.Control(kMovement.c_str(), IDC_ZOOM_AMPLITUDE)), "7.8");
+    EXPECT_EQ(d.Text(d.Control(MOVEMENT.c_str(), IDC_ZOOM_AMPLITUDE)), "7.8");
     EXPECT_STREQ(effectSettings.customImagePath, "C:\\Pictures\\lake.png");
     Cancel(d);
   });
@@ -235,7 +235,7 @@ TEST_F(SettingsDialogTest, AbsurdStoredSettingsAreShownAndSavedClamped) {
   StoreFloat(123, std::numeric_limits<float>::quiet_NaN());
   StoreFloat(121, -40.0f);
   RunSettingsDialog([](DialogDriver& d) {
-    const char* liquid = kLiquid.c_str();
+    const char* liquid = LIQUID.c_str();
     EXPECT_EQ(d.TrackbarPosition(liquid, IDC_COMPLEXITY_SLIDER), 640);
     EXPECT_EQ(d.Text(d.Control(liquid, IDC_COMPLEXITY_LABEL)), "640.00");
     EXPECT_EQ(d.Text(d.Control(liquid, IDC_MAX_DRIPS_LABEL)), "  15");
@@ -252,7 +252,7 @@ TEST_F(SettingsDialogTest, AbsurdStoredSettingsAreShownAndSavedClamped) {
 
 TEST_F(SettingsDialogTest, AcceptWritesTheWholeSetAndEnterActsAsAccept) {
   const INT_PTR result = RunSettingsDialog([](DialogDriver& d) {
-    HWND general = d.Page(kGeneral.c_str());
+    HWND general = d.Page(GENERAL.c_str());
     d.Click(GetDlgItem(general, IDC_SHOW_FRAME_RATE));
     EXPECT_EQ(theApp->showFrameRate, 1);
     d.PressKey(d.Dialog(), VK_RETURN);
@@ -279,11 +279,11 @@ TEST_F(SettingsDialogTest, CancelEscapeAndTheCloseBoxWriteNothing) {
       {"close box", [](DialogDriver& d) { PostMessageA(d.Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
   };
   for (const Case& c : cases) {
-    RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey.c_str());
+    RegDeleteTreeA(HKEY_CURRENT_USER, SETTINGS_KEY.c_str());
     Restart();
     const INT_PTR result = RunSettingsDialog([&c](DialogDriver& d) {
-      d.Click(d.Control(kGeneral.c_str(), IDC_SHOW_FRAME_RATE));
-      d.PressKey(d.Control(kLiquid.c_str(), IDC_MAX_DRIPS_SLIDER), VK_RIGHT);
+      d.Click(d.Control(GENERAL.c_str(), IDC_SHOW_FRAME_RATE));
+      d.PressKey(d.Control(LIQUID.c_str(), IDC_MAX_DRIPS_SLIDER), VK_RIGHT);
       c.close(d);
     });
     EXPECT_EQ(result, 2) << c.how;
@@ -294,7 +294,7 @@ TEST_F(SettingsDialogTest, CancelEscapeAndTheCloseBoxWriteNothing) {
 
 TEST_F(SettingsDialogTest, MovementNumbersAreCheckedAsTheyAreTyped) {
   RunSettingsDialog([](DialogDriver& d) {
-    const char* movement = kMovement.c_str();
+    const char* movement = MOVEMENT.c_str();
     d.SelectTab(1);
     HWND zoom = d.Control(movement, IDC_ZOOM_AMPLITUDE);
     HWND warning = d.Control(movement, IDC_MOVEMENT_WARNING);
@@ -325,9 +325,9 @@ TEST_F(SettingsDialogTest, MovementDefaultsLeaveTheLiquidSettingsAlone) {
   StoreInteger(101, 9);
   RunSettingsDialog([](DialogDriver& d) {
     d.SelectTab(1);
-    d.Click(d.Control(kMovement.c_str(), IDC_MOVEMENT_DEFAULTS));
+    d.Click(d.Control(MOVEMENT.c_str(), IDC_MOVEMENT_DEFAULTS));
     EXPECT_FLOAT_EQ(effectSettings.zoomAmplitude, 7.8f);
-    EXPECT_EQ(d.Text(d.Control(kMovement.c_str(), IDC_ZOOM_AMPLITUDE)), "7.8");
+    EXPECT_EQ(d.Text(d.Control(MOVEMENT.c_str(), IDC_ZOOM_AMPLITUDE)), "7.8");
     EXPECT_EQ(effectSettings.maxDrips, 9);
     Cancel(d);
   });
@@ -343,7 +343,7 @@ std::string ListEntry(HWND list, int index) {
 TEST_F(SettingsDialogTest, ResolutionListOffersDeepModesAndSelectsTheStoredOne) {
   std::string chosen;
   RunSettingsDialog([&chosen](DialogDriver& d) {
-    HWND general = d.Page(kGeneral.c_str());
+    HWND general = d.Page(GENERAL.c_str());
     HWND list = GetDlgItem(general, IDC_RESOLUTION_LIST);
     const int count = static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
     ASSERT_GE(count, 1);
@@ -364,7 +364,7 @@ TEST_F(SettingsDialogTest, ResolutionListOffersDeepModesAndSelectsTheStoredOne) 
     GTEST_SKIP() << "the display offers no mode to choose";
   Restart();
   RunSettingsDialog([&chosen](DialogDriver& d) {
-    HWND list = d.Control(kGeneral.c_str(), IDC_RESOLUTION_LIST);
+    HWND list = d.Control(GENERAL.c_str(), IDC_RESOLUTION_LIST);
     const LRESULT selected = SendMessageA(list, CB_GETCURSEL, 0, 0);
     EXPECT_EQ(ListEntry(list, static_cast<int>(selected)), chosen);
     Cancel(d);
@@ -373,7 +373,7 @@ TEST_F(SettingsDialogTest, ResolutionListOffersDeepModesAndSelectsTheStoredOne) 
 
 // Chooses "Custom..." in the texture list as the list reports a confirmed choice.
 HWND ChooseCustomEntry(DialogDriver& d) {
-  HWND page = d.Page(kLiquid.c_str());
+  HWND page = d.Page(LIQUID.c_str());
   HWND list = GetDlgItem(page, IDC_TEXTURE_LIST);
   SendMessageA(list, CB_SETCURSEL, TextureCustom, 0);
   PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_TEXTURE_LIST, CBN_SELENDOK),
@@ -391,7 +391,7 @@ TEST_F(SettingsDialogTest, CustomTextureAsksForAPictureAndGivingUpKeepsThePrevio
   CloseHandle(file);
   StoreInteger(107, TextureSky);
   RunSettingsDialog([&picture](DialogDriver& d) {
-    const char* liquid = kLiquid.c_str();
+    const char* liquid = LIQUID.c_str();
     HWND chooser = ChooseCustomEntry(d);
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(d.Text(chooser), Decoded(literal::CustomImageTitle));
@@ -420,7 +420,7 @@ TEST_F(SettingsDialogTest, CustomTextureAsksForAPictureAndGivingUpKeepsThePrevio
 
 TEST_F(SettingsDialogTest, SwatchesActAsButtonsOnlyUnderTheCursor) {
   RunSettingsDialog([](DialogDriver& d) {
-    HWND page = d.Page(kLiquid.c_str());
+    HWND page = d.Page(LIQUID.c_str());
     HWND swatch = GetDlgItem(page, IDC_MAX_COLOR_SWATCH);
     // A release away from both swatches opens nothing.
     SetCursorPos(0, 0);
@@ -448,7 +448,7 @@ TEST_F(SettingsDialogTest, F1OnAPageShowsTheHelpOnce) {
     const std::string caption = Decoded(literal::HelpCaption);
     // What the system makes of F1 on the focused control; a posted key would bypass it.
     constexpr UINT WM_KEYF1 = 0x004D;
-    PostMessageA(d.Control(kLiquid.c_str(), IDC_SPEED_SLIDER), WM_KEYF1, 0, 0);
+    PostMessageA(d.Control(LIQUID.c_str(), IDC_SPEED_SLIDER), WM_KEYF1, 0, 0);
     HWND box = d.WaitForMessageBox(caption, 5000);
     ASSERT_NE(box, nullptr);
     PostMessageA(box, WM_COMMAND, IDOK, 0);
@@ -505,7 +505,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, NewVersionTest,
 TEST_F(SettingsDialogTest, CopyPutsTheReportWithItsTrailerOnTheClipboard) {
   RunSettingsDialog([](DialogDriver& d) {
     d.SelectTab(3);
-    PostMessageA(d.Control(kSystemInfo.c_str(), IDC_COPY_SYSTEM_INFO), BM_CLICK, 0, 0);
+    PostMessageA(d.Control(SYSTEM_INFO.c_str(), IDC_COPY_SYSTEM_INFO), BM_CLICK, 0, 0);
     HWND box = d.WaitForMessageBox(Decoded(literal::CopiedCaption), 20000);
     ASSERT_NE(box, nullptr);
     PostMessageA(box, WM_COMMAND, IDOK, 0);

@@ -41,8 +41,9 @@ def check(condition, message):
     print("ok:", message, flush=True)
 
 
-class Session:
-    """The Wine prefix, its wineserver, and every process this scenario starts."""
+class WineProgramRun:
+    """A run of the program under Wine: the prefix, its wineserver, and every process this
+    scenario starts, all stopped when the run ends."""
 
     def __init__(self, args):
         self.args = args
@@ -466,7 +467,7 @@ def run_session(parser, body):
     for name in ("wine_run", "saver", "probe", "prefix", "work"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
     try:
-        with Session(args) as session:
+        with WineProgramRun(args) as session:
             return body(session, args) or 0
     except (Failure, subprocess.SubprocessError) as failure:
         print("FAILED:", failure, flush=True)

@@ -12,18 +12,18 @@
 
 namespace {
 
-NativeWindow const kWindow = reinterpret_cast<NativeWindow>(0x1234);
-constexpr uint32_t kMessage = 0x051C;
-InternetHandle const kInternet = reinterpret_cast<InternetHandle>(0x77);
-constexpr char kAddress[] = "http://127.0.0.1/update.txt";
+NativeWindow const WINDOW = reinterpret_cast<NativeWindow>(0x1234);
+constexpr uint32_t MESSAGE = 0x051C;
+InternetHandle const INTERNET = reinterpret_cast<InternetHandle>(0x77);
+constexpr char ADDRESS[] = "http://127.0.0.1/update.txt";
 
 class DownloadTest : public testing::Test {
 protected:
-  DownloadTest() { table.SetInternet(kInternet); }
+  DownloadTest() { table.SetInternet(INTERNET); }
 
   // Starts one download and waits for its final event; returns its slot.
   DownloadSlot* RunOne() {
-    table.StartDownload(kWindow, kMessage, kAddress);
+    table.StartDownload(WINDOW, MESSAGE, ADDRESS);
     EXPECT_TRUE(system.WaitForFinalEvents(1));
     return table.Slot(0);
   }
@@ -43,8 +43,8 @@ TEST_F(DownloadTest, ReceivesAnAnnouncedBodyAndFillsTheSlot) {
   EXPECT_EQ(system.Codes(slot),
             (Codes{DL_STARTED, DL_PROGRESS, DL_PROGRESS, DL_PROGRESS, DL_COMPLETE}));
   for (const FakeDownloads::Event& event : system.Events()) {
-    EXPECT_EQ(event.window, kWindow);
-    EXPECT_EQ(event.message, kMessage);
+    EXPECT_EQ(event.window, WINDOW);
+    EXPECT_EQ(event.message, MESSAGE);
   }
   EXPECT_EQ(slot->state, SLOT_COMPLETE);
   EXPECT_EQ(slot->workerRunning, WORKER_STOPPED);
@@ -52,10 +52,10 @@ TEST_F(DownloadTest, ReceivesAnAnnouncedBodyAndFillsTheSlot) {
   EXPECT_EQ(slot->capacity, 10u);
   EXPECT_FALSE(slot->lengthUnknown);
   EXPECT_STREQ(slot->data, "LatestVers");
-  EXPECT_STREQ(slot->address, kAddress);
+  EXPECT_STREQ(slot->address, ADDRESS);
   EXPECT_EQ(slot->openFlags, DOWNLOAD_OPEN_FLAGS);
   EXPECT_EQ(slot->index, 0);
-  EXPECT_EQ(slot->internet, kInternet);
+  EXPECT_EQ(slot->internet, INTERNET);
   EXPECT_EQ(slot->request.load(), nullptr); // closed by the worker
   EXPECT_EQ(slot->startTime, 1234567u);
   EXPECT_EQ(slot->lastDataTime, 1234567u);
@@ -82,8 +82,8 @@ TEST_F(DownloadTest, BodyShapesSizeTheBufferAsReceived) {
     system.announcedLength = c.announced;
     system.chunks = c.chunks;
     DownloadTable table(system);
-    table.SetInternet(kInternet);
-    table.StartDownload(kWindow, kMessage, kAddress);
+    table.SetInternet(INTERNET);
+    table.StartDownload(WINDOW, MESSAGE, ADDRESS);
     ASSERT_TRUE(system.WaitForFinalEvents(1)) << c.name;
     const DownloadSlot* slot = table.Slot(0);
     ASSERT_EQ(slot->state, SLOT_COMPLETE) << c.name;
@@ -116,13 +116,13 @@ TEST_F(DownloadTest, FailuresEndWithOneFinalEventAndTheError) {
     system.chunks = {"part"};
     system.failReadAfterChunks = true;
     DownloadTable table(system);
-    table.SetInternet(kInternet);
-    table.StartDownload(kWindow, kMessage, kAddress);
+    table.SetInternet(INTERNET);
+    table.StartDownload(WINDOW, MESSAGE, ADDRESS);
     ASSERT_TRUE(system.WaitForFinalEvents(1)) << c.name;
     const DownloadSlot* slot = table.Slot(0);
     EXPECT_EQ(system.Codes(slot), c.codes) << c.name;
     EXPECT_EQ(slot->state, SLOT_FAILED) << c.name;
-    EXPECT_EQ(slot->error, FakeDownloads::kError) << c.name;
+    EXPECT_EQ(slot->error, FakeDownloads::CONNECT_ERROR) << c.name;
     EXPECT_EQ(slot->workerRunning, WORKER_STOPPED) << c.name;
     EXPECT_EQ(slot->request.load(), nullptr) << c.name;
     EXPECT_TRUE(table.CloseSlot(0)) << c.name;
@@ -142,14 +142,14 @@ TEST_F(DownloadTest, AnAnnouncedLengthTooLargeToHoldIsOutOfMemory) {
 
 TEST_F(DownloadTest, SixteenUnclosedSlotsLeaveNoRoomForAnother) {
   for (int i = 0; i < DOWNLOAD_SLOT_COUNT + 1; ++i)
-    table.StartDownload(kWindow, kMessage, kAddress);
+    table.StartDownload(WINDOW, MESSAGE, ADDRESS);
   ASSERT_TRUE(system.WaitForFinalEvents(DOWNLOAD_SLOT_COUNT));
   EXPECT_EQ(system.WorkersStarted(), DOWNLOAD_SLOT_COUNT);
   for (int i = 0; i < DOWNLOAD_SLOT_COUNT; ++i)
     EXPECT_EQ(table.Slot(i)->index, i);
   // A closed slot is the next one claimed.
   EXPECT_TRUE(table.CloseSlot(5));
-  table.StartDownload(kWindow, kMessage, kAddress);
+  table.StartDownload(WINDOW, MESSAGE, ADDRESS);
   ASSERT_TRUE(system.WaitForFinalEvents(DOWNLOAD_SLOT_COUNT + 1));
   EXPECT_EQ(system.WorkersStarted(), DOWNLOAD_SLOT_COUNT + 1);
   EXPECT_EQ(table.Slot(5)->state, SLOT_COMPLETE);
@@ -158,20 +158,20 @@ TEST_F(DownloadTest, SixteenUnclosedSlotsLeaveNoRoomForAnother) {
 TEST_F(DownloadTest, StartsNothingWithoutAHandleAThreadOrARoomyAddress) {
   const std::string longest(DOWNLOAD_ADDRESS_SIZE - 1, 'x');
   const std::string tooLong(DOWNLOAD_ADDRESS_SIZE, 'x');
-  table.StartDownload(kWindow, kMessage, tooLong.c_str());
-  table.StartDownload(kWindow, kMessage, nullptr);
+  table.StartDownload(WINDOW, MESSAGE, tooLong.c_str());
+  table.StartDownload(WINDOW, MESSAGE, nullptr);
   EXPECT_EQ(table.Slot(0), nullptr);
-  table.StartDownload(kWindow, kMessage, longest.c_str());
+  table.StartDownload(WINDOW, MESSAGE, longest.c_str());
   ASSERT_TRUE(system.WaitForFinalEvents(1));
   EXPECT_EQ(table.Slot(0)->address, longest);
 
   system.failThreadStart = true;
-  table.StartDownload(kWindow, kMessage, kAddress);
+  table.StartDownload(WINDOW, MESSAGE, ADDRESS);
   EXPECT_EQ(table.Slot(1), nullptr);
 
   DownloadTable noHandle(system);
   system.failThreadStart = false;
-  noHandle.StartDownload(kWindow, kMessage, kAddress);
+  noHandle.StartDownload(WINDOW, MESSAGE, ADDRESS);
   EXPECT_EQ(noHandle.Slot(0), nullptr);
   EXPECT_EQ(system.WorkersStarted(), 1);
 }
@@ -184,17 +184,17 @@ TEST_F(DownloadTest, CloseSlotRefusesFreeSlotsAndTablesWithoutAHandle) {
   table.SetInternet(nullptr);
   EXPECT_FALSE(table.CloseSlot(0));
   EXPECT_NE(table.Slot(0), nullptr);
-  table.SetInternet(kInternet);
+  table.SetInternet(INTERNET);
   table.CloseAll();
   EXPECT_EQ(table.Slot(0), nullptr);
   EXPECT_EQ(table.Internet(), nullptr);
-  EXPECT_TRUE(system.WasClosed(kInternet));
+  EXPECT_TRUE(system.WasClosed(INTERNET));
 }
 
 TEST_F(DownloadTest, CancellingDuringABodyFailsTheReadBeforeTheSlotGoes) {
   system.chunks = {"first part"};
   system.blockReadAfterChunks = true;
-  table.StartDownload(kWindow, kMessage, kAddress);
+  table.StartDownload(WINDOW, MESSAGE, ADDRESS);
   DownloadSlot* slot = table.Slot(0);
   for (int i = 0; i < 2000 && system.Codes(slot).size() < 2; ++i)
     system.SleepMs(1);
@@ -211,7 +211,7 @@ TEST_F(DownloadTest, CancellingDuringABodyFailsTheReadBeforeTheSlotGoes) {
 
 TEST_F(DownloadTest, AWorkerStillConnectingTakesItsSlotOverAndFreesItItself) {
   system.blockOpen = true;
-  table.StartDownload(kWindow, kMessage, kAddress);
+  table.StartDownload(WINDOW, MESSAGE, ADDRESS);
   DownloadSlot* abandoned = table.Slot(0);
   EXPECT_TRUE(table.CloseSlot(0)); // gives up after about a second
   EXPECT_EQ(table.Slot(0), nullptr);
@@ -219,7 +219,7 @@ TEST_F(DownloadTest, AWorkerStillConnectingTakesItsSlotOverAndFreesItItself) {
 
   // The slot is not reused while the worker may touch it: a new download gets a new one.
   system.blockOpen = false;
-  table.StartDownload(kWindow, kMessage, kAddress);
+  table.StartDownload(WINDOW, MESSAGE, ADDRESS);
   ASSERT_TRUE(system.WaitForFinalEvents(1));
   EXPECT_TRUE(table.Holds(table.Slot(0)));
 

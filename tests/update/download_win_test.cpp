@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr DWORD kWaitMs = 10000;
+constexpr DWORD WAIT_MS = 10000;
 
 class DownloadWinTest : public testing::Test {
 protected:
@@ -26,7 +26,7 @@ protected:
   // Downloads one address into slot 0 and waits for its final event.
   const DownloadSlot* Fetch(const std::string& address) {
     table.StartDownload(window.Get(), WM_DOWNLOAD_NOTIFY, address.c_str());
-    EXPECT_TRUE(window.PumpUntil([&] { return window.HasFinalEvent(); }, kWaitMs)) << address;
+    EXPECT_TRUE(window.PumpUntil([&] { return window.HasFinalEvent(); }, WAIT_MS)) << address;
     return table.Slot(0);
   }
 
@@ -105,7 +105,7 @@ TEST_F(DownloadWinTest, SixteenUnclosedDownloadsFillTheTable) {
   for (int i = 0; i < DOWNLOAD_SLOT_COUNT + 1; ++i)
     table.StartDownload(window.Get(), WM_DOWNLOAD_NOTIFY, server.Url("/doc").c_str());
   EXPECT_TRUE(
-      window.PumpUntil([&] { return window.Count(DL_COMPLETE) == DOWNLOAD_SLOT_COUNT; }, kWaitMs));
+      window.PumpUntil([&] { return window.Count(DL_COMPLETE) == DOWNLOAD_SLOT_COUNT; }, WAIT_MS));
   window.PumpFor(200);
   EXPECT_EQ(window.Count(DL_COMPLETE), DOWNLOAD_SLOT_COUNT);
   EXPECT_EQ(server.Requests("/doc"), DOWNLOAD_SLOT_COUNT);
@@ -126,7 +126,7 @@ TEST_F(DownloadWinTest, ARefusedConnectionFailsTheOpen) {
 TEST_F(DownloadWinTest, CancellingASlowBodyFailsTheReadBeforeTheSlotIsReleased) {
   server.Serve("/slow", {"", true, -1, true});
   table.StartDownload(window.Get(), WM_DOWNLOAD_NOTIFY, server.Url("/slow").c_str());
-  ASSERT_TRUE(window.PumpUntil([&] { return window.Count(DL_PROGRESS) > 0; }, kWaitMs));
+  ASSERT_TRUE(window.PumpUntil([&] { return window.Count(DL_PROGRESS) > 0; }, WAIT_MS));
   const DownloadSlot* slot = table.Slot(0);
   EXPECT_EQ(slot->state, SLOT_RECEIVING);
 
@@ -134,7 +134,7 @@ TEST_F(DownloadWinTest, CancellingASlowBodyFailsTheReadBeforeTheSlotIsReleased) 
   EXPECT_EQ(table.Slot(0), nullptr);
   // The final event shows that the worker ended by itself, and so cleared its mark, before the
   // slot went; an abandoned worker would have posted nothing.
-  EXPECT_TRUE(window.PumpUntil([&] { return window.HasFinalEvent(); }, kWaitMs));
+  EXPECT_TRUE(window.PumpUntil([&] { return window.HasFinalEvent(); }, WAIT_MS));
   EXPECT_EQ(window.events.back().code, DL_READ_FAILED);
   EXPECT_EQ(window.events.back().slot, slot);
 }
@@ -144,7 +144,7 @@ TEST_F(DownloadWinTest, AWorkerStillWaitingForTheServerIsLeftTheSlot) {
   silent.silent = true;
   server.Serve("/silent", silent);
   table.StartDownload(window.Get(), WM_DOWNLOAD_NOTIFY, server.Url("/silent").c_str());
-  ASSERT_TRUE(window.PumpUntil([&] { return server.Requests("/silent") == 1; }, kWaitMs));
+  ASSERT_TRUE(window.PumpUntil([&] { return server.Requests("/silent") == 1; }, WAIT_MS));
   const DWORD start = GetTickCount();
   EXPECT_TRUE(table.CloseSlot(0)); // no request to close yet: the wait runs out
   EXPECT_GE(GetTickCount() - start, 900u);

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr char kClassName[] = "MeniscusUpdateTestWindow";
+constexpr char CLASS_NAME[] = "MeniscusUpdateTestWindow";
 
 } // namespace
 
@@ -13,9 +13,9 @@ EventWindow::EventWindow() {
   WNDCLASSA windowClass = {};
   windowClass.lpfnWndProc = Procedure;
   windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = kClassName;
+  windowClass.lpszClassName = CLASS_NAME;
   RegisterClassA(&windowClass); // fails harmlessly when registered by an earlier window
-  window_ = CreateWindowExA(0, kClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+  window_ = CreateWindowExA(0, CLASS_NAME, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                             GetModuleHandleA(nullptr), this);
 }
 

@@ -33,7 +33,7 @@ public:
   ~FakeDownloads() override;
 
   InternetHandle OpenUrl(InternetHandle internet, const char* address, uint32_t flags) override;
-  uint32_t LastError() override { return kError; }
+  uint32_t LastError() override { return CONNECT_ERROR; }
   bool QueryContentLength(InternetHandle request, uint32_t* length) override;
   bool ReadData(InternetHandle request, char* buffer, uint32_t size, uint32_t* read) override;
   void CloseInternetHandle(InternetHandle handle) override;
@@ -55,7 +55,7 @@ public:
   bool WasClosed(InternetHandle handle);
   int WorkersStarted();
 
-  static constexpr uint32_t kError = 12029;
+  static constexpr uint32_t CONNECT_ERROR = 12029;
 
 private:
   struct Request {

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr int kTrickleBytes = 512;
-constexpr int kTrickleGapMs = 20;
-constexpr int kTrickleLimitMs = 10000; // a trickle never outlasts a test
-constexpr int64_t kTrickleAnnounced = 10000000;
-constexpr int kRequestLimit = 8192;
+constexpr int TRICKLE_BYTES = 512;
+constexpr int TRICKLE_GAP_MS = 20;
+constexpr int TRICKLE_LIMIT_MS = 10000; // a trickle never outlasts a test
+constexpr int64_t TRICKLE_ANNOUNCED = 10000000;
+constexpr int REQUEST_LIMIT = 8192;
 
 struct WinsockUser {
   WinsockUser() {
@@ -65,7 +65,7 @@ bool SendAll(SOCKET s, const std::string& bytes) {
 std::string ReadRequestPath(SOCKET s) {
   std::string head;
   char buffer[1024];
-  while (head.find("\r\n\r\n") == std::string::npos && head.size() < kRequestLimit) {
+  while (head.find("\r\n\r\n") == std::string::npos && head.size() < REQUEST_LIMIT) {
     const int n = recv(s, buffer, sizeof buffer, 0);
     if (n <= 0)
       return "";
@@ -79,16 +79,16 @@ std::string ReadRequestPath(SOCKET s) {
 }
 
 void StaySilent(const std::atomic<bool>& stopping) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTrickleLimitMs);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(TRICKLE_LIMIT_MS);
   while (!stopping && std::chrono::steady_clock::now() < until)
-    Sleep(kTrickleGapMs);
+    Sleep(TRICKLE_GAP_MS);
 }
 
 void Trickle(SOCKET s, const std::atomic<bool>& stopping) {
-  const std::string piece(kTrickleBytes, 't');
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTrickleLimitMs);
+  const std::string piece(TRICKLE_BYTES, 't');
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(TRICKLE_LIMIT_MS);
   while (!stopping && std::chrono::steady_clock::now() < until && SendAll(s, piece))
-    Sleep(kTrickleGapMs);
+    Sleep(TRICKLE_GAP_MS);
 }
 
 } // namespace
@@ -173,7 +173,7 @@ void TestHttpServer::Answer(uintptr_t client) {
   }
   std::string head = known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
   head += "Content-Type: text/plain\r\nConnection: close\r\nCache-Control: no-store\r\n";
-  const int64_t announced = response.trickle ? kTrickleAnnounced
+  const int64_t announced = response.trickle ? TRICKLE_ANNOUNCED
                             : response.announcedLength >= 0
                                 ? response.announcedLength
                                 : static_cast<int64_t>(response.body.size());

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr DWORD kLingerMs = 500;
+constexpr DWORD LINGER_MS = 500;
 
 } // namespace
 

@@ -62,7 +62,7 @@ std::string Document(const std::string& versionLine) {
          (versionLine.empty() ? "" : key.Text() + versionLine) + "\r\n";
 }
 
-constexpr char kUrl[] = "http://127.0.0.1:8080/update.txt";
+constexpr char URL[] = "http://127.0.0.1:8080/update.txt";
 
 TEST(AcceptUpdateDocument, TakesTheVersionFromTheProgramsSection) {
   struct Case {
@@ -76,20 +76,20 @@ TEST(AcceptUpdateDocument, TakesTheVersionFromTheProgramsSection) {
   std::string wrongSignature = Document(" 2.5");
   wrongSignature[3] ^= 1;
   const Case cases[] = {
-      {"good", kUrl, Document("   2.5  "), true, "2.5"},
-      {"other address", std::string(kUrl) + "x", Document(" 2.5"), false, ""},
-      {"wrong signature", kUrl, wrongSignature, false, ""},
-      {"signature only", kUrl, signature.Text(), false, ""},
-      {"no section", kUrl, std::string(signature.Text()) + "\r\n[Other]\r\n", false, ""},
-      {"no version line", kUrl, Document(""), true, ""},
-      {"version too long", kUrl, Document(std::string(32, '3')), true, ""},
-      {"control bytes", kUrl, Document(" 2.5\x1b[2J"), true, ""},
-      {"not ASCII", kUrl, Document(" 2.5\xe9"), true, ""},
+      {"good", URL, Document("   2.5  "), true, "2.5"},
+      {"other address", std::string(URL) + "x", Document(" 2.5"), false, ""},
+      {"wrong signature", URL, wrongSignature, false, ""},
+      {"signature only", URL, signature.Text(), false, ""},
+      {"no section", URL, std::string(signature.Text()) + "\r\n[Other]\r\n", false, ""},
+      {"no version line", URL, Document(""), true, ""},
+      {"version too long", URL, Document(std::string(32, '3')), true, ""},
+      {"control bytes", URL, Document(" 2.5\x1b[2J"), true, ""},
+      {"not ASCII", URL, Document(" 2.5\xe9"), true, ""},
   };
   for (const Case& c : cases) {
     char version[VERSION_FIELD_SIZE];
     std::memset(version, 'X', sizeof version);
-    EXPECT_EQ(AcceptUpdateDocument(c.address.c_str(), c.data.c_str(), kUrl, version), c.accepted)
+    EXPECT_EQ(AcceptUpdateDocument(c.address.c_str(), c.data.c_str(), URL, version), c.accepted)
         << c.name;
     if (c.accepted) {
       EXPECT_STREQ(version, c.version) << c.name;

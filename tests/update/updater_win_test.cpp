@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr char kInternetSettings[] =
+constexpr char INTERNET_SETTINGS[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
-constexpr char kAutodial[] = "EnableAutodial";
-constexpr DWORD kWaitMs = 10000;
+constexpr char AUTODIAL[] = "EnableAutodial";
+constexpr DWORD WAIT_MS = 10000;
 
 std::string SettingsKeyPath() {
   EncodedText key(literal::SettingsKey);
@@ -57,10 +57,10 @@ void DeleteValue(const char* path, const char* name) {
 
 void WriteAutodial(DWORD value) {
   HKEY key;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kInternetSettings, 0, nullptr, 0, KEY_SET_VALUE,
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, INTERNET_SETTINGS, 0, nullptr, 0, KEY_SET_VALUE,
                             nullptr, &key, nullptr),
             ERROR_SUCCESS);
-  RegSetValueExA(key, kAutodial, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegSetValueExA(key, AUTODIAL, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
   RegCloseKey(key);
 }
 
@@ -68,7 +68,7 @@ void WriteAutodial(DWORD value) {
 int ReadAutodial() {
   DWORD type;
   std::string bytes;
-  if (!ReadValue(kInternetSettings, kAutodial, &type, &bytes) || bytes.size() != 4)
+  if (!ReadValue(INTERNET_SETTINGS, AUTODIAL, &type, &bytes) || bytes.size() != 4)
     return -1;
   DWORD value;
   std::memcpy(&value, bytes.data(), 4);
@@ -95,7 +95,7 @@ protected:
     if (savedAutodial >= 0)
       WriteAutodial(static_cast<DWORD>(savedAutodial));
     else
-      DeleteValue(kInternetSettings, kAutodial);
+      DeleteValue(INTERNET_SETTINGS, AUTODIAL);
   }
 
   void MakeUpdater(const std::string& address) {
@@ -114,7 +114,7 @@ protected:
   // Waits until the completed download has been handled (its slot is closed).
   bool WaitForCompletion() {
     return window.PumpUntil(
-        [&] { return window.Count(DL_COMPLETE) == 1 && !updater->Downloads().Slot(0); }, kWaitMs);
+        [&] { return window.Count(DL_COMPLETE) == 1 && !updater->Downloads().Slot(0); }, WAIT_MS);
   }
 
   const std::string settingsKey = SettingsKeyPath();
@@ -168,7 +168,7 @@ TEST_F(UpdaterWinTest, ADocumentThatIsNotOursStoresNothing) {
 TEST_F(UpdaterWinTest, RefusedConnectionsGiveThreeAttemptsAndNoFourth) {
   MakeUpdater(RefusedUrl("/update.txt"));
   CheckNow();
-  EXPECT_TRUE(window.PumpUntil([&] { return window.Count(DL_OPEN_FAILED) == 3; }, kWaitMs));
+  EXPECT_TRUE(window.PumpUntil([&] { return window.Count(DL_OPEN_FAILED) == 3; }, WAIT_MS));
   window.PumpFor(500); // several retry delays: nothing more happens
   EXPECT_EQ(window.Count(DL_OPEN_FAILED), 3);
   EXPECT_EQ(window.Timers(UPDATE_TIMER_ID),
@@ -185,7 +185,7 @@ TEST_F(UpdaterWinTest, DialUpIsOffDuringACheckAndRestoredAfterwards) {
   EXPECT_TRUE(updater->autodialSaved);
   EXPECT_EQ(ReadAutodial(), 1); // construction only reads it
   CheckNow();
-  ASSERT_TRUE(window.PumpUntil([&] { return window.Count(DL_STARTED) == 1; }, kWaitMs));
+  ASSERT_TRUE(window.PumpUntil([&] { return window.Count(DL_STARTED) == 1; }, WAIT_MS));
   EXPECT_EQ(ReadAutodial(), 0);
   window.updater = nullptr;
   updater.reset(); // teardown cancels the transfer and restores the value
@@ -194,12 +194,12 @@ TEST_F(UpdaterWinTest, DialUpIsOffDuringACheckAndRestoredAfterwards) {
   // After a failure it comes back at once.
   MakeUpdater(RefusedUrl("/update.txt"));
   CheckNow();
-  ASSERT_TRUE(window.PumpUntil([&] { return window.Count(DL_OPEN_FAILED) >= 1; }, kWaitMs));
+  ASSERT_TRUE(window.PumpUntil([&] { return window.Count(DL_OPEN_FAILED) >= 1; }, WAIT_MS));
   EXPECT_EQ(ReadAutodial(), 1);
 }
 
 TEST_F(UpdaterWinTest, AMissingDialUpValueIsNeverCreated) {
-  DeleteValue(kInternetSettings, kAutodial);
+  DeleteValue(INTERNET_SETTINGS, AUTODIAL);
   server.Serve("/update.txt", {Document("MENISCUS-UPDATE1", "[Meniscus]"), true, -1, false});
   MakeUpdater(server.Url("/update.txt"));
   EXPECT_FALSE(updater->autodialSaved);
@@ -212,10 +212,10 @@ TEST_F(UpdaterWinTest, AMissingDialUpValueIsNeverCreated) {
 
 TEST_F(UpdaterWinTest, OtherTimersAreKilledAndIgnored) {
   MakeUpdater(server.Url("/update.txt"));
-  constexpr UINT_PTR kOtherTimer = 7;
-  SetTimer(window.Get(), kOtherTimer, 10, nullptr);
+  constexpr UINT_PTR OTHER_TIMER = 7;
+  SetTimer(window.Get(), OTHER_TIMER, 10, nullptr);
   window.PumpFor(300);
-  EXPECT_EQ(window.Timers(kOtherTimer), 1); // one-shot: killed by the first message
+  EXPECT_EQ(window.Timers(OTHER_TIMER), 1); // one-shot: killed by the first message
   EXPECT_EQ(updater->Downloads().Internet(), nullptr);
   EXPECT_EQ(server.Requests("/update.txt"), 0);
 }

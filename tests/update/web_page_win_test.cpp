@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr char kCommandKey[] = "http\\shell\\open\\command";
-constexpr char kAddress[] = "http://127.0.0.1/page";
+constexpr char COMMAND_KEY[] = "http\\shell\\open\\command";
+constexpr char ADDRESS[] = "http://127.0.0.1/page";
 
 std::string ModuleDirectory() {
   char path[MAX_PATH];
@@ -27,7 +27,7 @@ std::string ModuleDirectory() {
 // The registered browser command, or false when there is none.
 bool ReadCommand(std::string* command) {
   HKEY key;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kCommandKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, COMMAND_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
     return false;
   char value[1024] = {};
   LONG size = sizeof value;
@@ -40,7 +40,7 @@ bool ReadCommand(std::string* command) {
 
 void Register(const std::string& command) {
   HKEY key;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, kCommandKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, COMMAND_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                             &key, nullptr),
             ERROR_SUCCESS);
   RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
@@ -49,7 +49,7 @@ void Register(const std::string& command) {
 }
 
 void Unregister() {
-  RegDeleteKeyA(HKEY_CLASSES_ROOT, kCommandKey);
+  RegDeleteKeyA(HKEY_CLASSES_ROOT, COMMAND_KEY);
 }
 
 class WebPageTest : public testing::Test {
@@ -101,10 +101,10 @@ protected:
 TEST_F(WebPageTest, TheRegisteredBrowserLosesNoHomeKeepsItsPlaceholderAndIsWaitedFor) {
   Register(Browser() + " %1 -nohome -new-window");
   const DWORD start = GetTickCount();
-  EXPECT_TRUE(OpenWithBrowser(kAddress, true));
+  EXPECT_TRUE(OpenWithBrowser(ADDRESS, true));
   EXPECT_GE(GetTickCount() - start, 250u);
   // Recorded before the call returned: the browser had already ended.
-  EXPECT_EQ(Recorded(), Browser() + " %1  " + kAddress);
+  EXPECT_EQ(Recorded(), Browser() + " %1  " + ADDRESS);
 }
 
 TEST_F(WebPageTest, OpenWebPageAppendsTheQueryAndWaitsWhenAsked) {
@@ -115,9 +115,9 @@ TEST_F(WebPageTest, OpenWebPageAppendsTheQueryAndWaitsWhenAsked) {
 
 TEST_F(WebPageTest, WithoutWaitingTheCallReturnsWhileTheBrowserRuns) {
   Register(Browser(3000) + " -nohome");
-  EXPECT_TRUE(OpenWithBrowser(kAddress, false));
+  EXPECT_TRUE(OpenWithBrowser(ADDRESS, false));
   EXPECT_EQ(Recorded(), ""); // still running
-  EXPECT_EQ(Recorded(10000), Browser(3000) + "  " + kAddress);
+  EXPECT_EQ(Recorded(10000), Browser(3000) + "  " + ADDRESS);
 }
 
 TEST_F(WebPageTest, ABrowserThatCannotBeStartedShowsTheErrorBox) {
@@ -139,10 +139,10 @@ TEST_F(WebPageTest, ABrowserThatCannotBeStartedShowsTheErrorBox) {
       Register(c.command);
     std::string shown;
     std::thread dismisser([&] { shown = DismissBox("Error Opening Web Browser"); });
-    EXPECT_FALSE(OpenWithBrowser(kAddress, true)) << c.name;
+    EXPECT_FALSE(OpenWithBrowser(ADDRESS, true)) << c.name;
     dismisser.join();
     EXPECT_EQ(shown,
-              std::string("The web browser could not be started, please visit the ") + kAddress)
+              std::string("The web browser could not be started, please visit the ") + ADDRESS)
         << c.name;
     EXPECT_EQ(Recorded(700), "") << c.name;
   }
