@@ -9,8 +9,9 @@
 
 class Image;
 
-// Files larger than this are refused unread.
-constexpr int64_t PICTURE_MAX_FILE_BYTES = 64 * 1024 * 1024;
+// Files larger than this are refused unread: a file is read in one piece, and one read takes at
+// most 4 GiB - 1 bytes. What decoding allocates is bounded by the pixel limits below.
+constexpr int64_t PICTURE_MAX_FILE_BYTES = 0xFFFFFFFF;
 // Pictures with a side above this, or more pixels than the second limit, are refused undecoded.
 constexpr int32_t PICTURE_MAX_SIDE = 16384;
 constexpr int64_t PICTURE_MAX_PIXELS = 64 * 1024 * 1024;

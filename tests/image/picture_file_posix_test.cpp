@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -152,6 +153,31 @@ TEST_F(CustomImageFile, LoadsAPictureFile) {
   EXPECT_EQ(LoadPictureFile(Write("lake.png", ReadFixture("filters_rgba.png")).c_str(), &image),
             HR_OK);
   EXPECT_EQ(image.width, 24);
+  ExpectRowsFlipped(image, ReadFixture("filters_rgba.raw"));
+}
+
+// A file far larger than the picture in it: a private ancillary chunk of 72 MB, which a reader
+// skips, before the end chunk.
+TEST_F(CustomImageFile, LoadsALargeFile) {
+  std::vector<uint8_t> png = ReadFixture("filters_rgba.png");
+  const uint32_t padding = 72000000;
+  std::vector<uint8_t> chunk(12 + size_t{padding}, 0);
+  const uint8_t head[8] = {padding >> 24,
+                           (padding >> 16) & 0xFF,
+                           (padding >> 8) & 0xFF,
+                           padding & 0xFF,
+                           'p',
+                           'r',
+                           'V',
+                           't'};
+  std::copy(head, head + 8, chunk.begin());
+  const uLong crc = crc32(0, chunk.data() + 4, padding + 4);
+  for (int k = 0; k < 4; ++k) {
+    chunk[8 + padding + k] = static_cast<uint8_t>(crc >> (24 - 8 * k));
+  }
+  png.insert(png.end() - 12, chunk.begin(), chunk.end());
+  Image image;
+  ASSERT_EQ(LoadPictureFile(Write("large.png", png).c_str(), &image), HR_OK);
   ExpectRowsFlipped(image, ReadFixture("filters_rgba.raw"));
 }
 

@@ -100,6 +100,43 @@ TEST_F(WicPicture, ReadsTheOtherCommonFormats) {
   }
 }
 
+// 6000 x 4000 at 24 bits, uncompressed: 72 MB, as a camera picture saved as BMP is. The bottom
+// row is blue, the rest black.
+TEST_F(WicPicture, ReadsALargeUncompressedBmp) {
+  const uint32_t width = 6000;
+  const uint32_t height = 4000;
+  const uint32_t pixelBytes = width * 3 * height; // rows of 18000 bytes need no padding
+  std::vector<uint8_t> bmp(54 + size_t{pixelBytes}, 0);
+  const auto put = [&bmp](size_t at, uint32_t value, int bytes) {
+    for (int k = 0; k < bytes; ++k) {
+      bmp[at + k] = static_cast<uint8_t>(value >> (8 * k));
+    }
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put(2, 54 + pixelBytes, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, width, 4);
+  put(22, height, 4); // positive: bottom row first
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(34, pixelBytes, 4);
+  for (uint32_t x = 0; x < width; ++x) {
+    bmp[54 + 3 * x] = 255; // blue, stored BGR
+  }
+  Image image;
+  ASSERT_EQ(LoadPictureFile(Write("large.bmp", bmp).c_str(), &image), HR_OK);
+  ASSERT_EQ(image.width, 6000);
+  ASSERT_EQ(image.height, 4000);
+  ASSERT_EQ(image.channels, 3);
+  const uint8_t* bottomRight = image.pixels + (width - 1) * 3;
+  EXPECT_EQ(bottomRight[0], 0);
+  EXPECT_EQ(bottomRight[2], 255);
+  const uint8_t* topLeft = image.pixels + size_t{height - 1} * width * 3;
+  EXPECT_EQ(topLeft[2], 0);
+}
+
 TEST_F(WicPicture, RefusesPicturesOverTheSizeLimits) {
   for (const auto& size : {std::pair<uint32_t, uint32_t>{100000, 16}, {16384, 16384}}) {
     Image image;
