@@ -313,34 +313,42 @@ def wait_for(condition, seconds, message):
     raise Failure(message)
 
 
+def click_when_shown(session, caption, button, seconds=60):
+    wait_for(lambda: session.probe("click", caption, button)[0] == 0, seconds,
+             f"no button \"{button}\" in a window \"{caption}\"")
+
+
 def install_by_hand(session, width, height):
-    """Runs the setup program as a user would: Enter on every page, the defaults kept."""
+    """Runs the setup program as a user would, keeping the defaults on every page."""
     setup = session.wine(windows_path(session.args.setup))
     caption = f"Meniscus {session.args.version} Setup"
     box = "Use Meniscus as my screen saver"
 
-    def shows_window():
-        return subprocess.run(["xdotool", "search", "--name", caption],
-                              capture_output=True).returncode == 0
-
     def shows_box():
         return session.probe("checkbox", caption, box)[0] == 0
 
-    # The window is centred; keys go to the window under the pointer.
-    wait_for(shows_window, 60, "the setup program did not show its window")
-    xdotool("mousemove", width // 2, height // 2)
-    xdotool("key", "Return")
+    click_when_shown(session, caption, "Next >")
     wait_for(shows_box, 30, f"no page with \"{box}\" after the welcome page")
     session.shot("screen-saver-page.png", (0, 0, width, height))
     check(session.probe("checkbox", caption, box)[1] == "1", f"\"{box}\" is checked")
-    xdotool("key", "Return")
-    wait_for(lambda: not shows_box(), 30, "the page did not move on")
-    # Installing, then the last page, where Enter ends the program.
-    wait_for(lambda: xdotool("key", "Return") or setup.poll() is not None, 60,
-             "the setup program did not end")
+    click_when_shown(session, caption, "Install")
+    click_when_shown(session, caption, "Finish")
+    wait_for(lambda: setup.poll() is not None, 30, "the setup program did not end")
     check(setup.returncode == 0, "the setup program ran through its pages and ended")
     # Wine keeps a window on the screen for a moment after its program ends.
-    wait_for(lambda: not shows_window(), 30, "the setup program's window stayed")
+    wait_for(lambda: subprocess.run(["xdotool", "search", "--name", caption],
+                                    capture_output=True).returncode != 0,
+             30, "the setup program's window stayed")
+
+
+def uninstall_by_hand(session, remove_settings):
+    """Runs the uninstaller as a user would and answers its question about the settings."""
+    caption = "Meniscus Uninstall"
+    session.wine(UNINSTALLER)
+    click_when_shown(session, caption, "Uninstall")
+    click_when_shown(session, caption, "Yes" if remove_settings else "No")
+    click_when_shown(session, caption, "Finish")
+    wait_for(lambda: not session.has(UNINSTALL_KEY), 30, "the uninstaller did not finish")
 
 
 def xdotool(*arguments):
@@ -396,6 +404,12 @@ def on_screen(session):
     end_saver(saver)
     restart(session)
     check_removed(session)
+
+    check(session.install() == 0, "a silent install succeeds")
+    session.set(SETTINGS_KEY, "000_002", 1)
+    uninstall_by_hand(session, remove_settings=True)
+    check_removed(session)
+    check(not session.has(SETTINGS_KEY), "answering Yes removes the settings")
 
 
 def end_saver(saver):

@@ -12,8 +12,10 @@
 //   delete KEY NAME           deletes a value
 //   has KEY                   exit 0 when the key exists, 1 when not
 //   count KEY NAME TEXT       prints how many subkeys of KEY hold TEXT in their value NAME
-//   checkbox CAPTION TEXT     prints 1 or 0: whether the check box TEXT in the window CAPTION
+//   checkbox CAPTION TEXT     prints 1 or 0: whether the check box TEXT in a window CAPTION
 //                             is checked; exit 1 while there is no such box
+//   click CAPTION TEXT        clicks the button TEXT ("&" marks ignored) in a window CAPTION;
+//                             exit 1 while there is no such button, visible and enabled
 #include <objbase.h>
 #include <shlobj.h>
 #include <windows.h>
@@ -232,31 +234,63 @@ int Count(const char* path, const char* name, const char* text) {
   return 0;
 }
 
-struct CheckBoxSearch {
+// A control found by its text (mnemonic marks ignored) in any top-level window of a caption.
+struct ControlSearch {
+  const char* caption;
   const char* text;
   HWND found;
 };
 
-BOOL CALLBACK FindCheckBox(HWND window, LPARAM searchAddress) {
-  auto* search = reinterpret_cast<CheckBoxSearch*>(searchAddress);
+bool SameText(const char* label, const char* text) {
+  for (; *label; ++label) {
+    if (*label == '&')
+      continue;
+    if (*label != *text)
+      return false;
+    ++text;
+  }
+  return *text == '\0';
+}
+
+BOOL CALLBACK FindControl(HWND window, LPARAM searchAddress) {
+  auto* search = reinterpret_cast<ControlSearch*>(searchAddress);
   char text[KEY_NAME_SIZE] = {};
   GetWindowTextA(window, text, sizeof text);
-  if (std::strcmp(text, search->text) != 0 || !IsWindowVisible(window))
+  if (!SameText(text, search->text) || !IsWindowVisible(window) || !IsWindowEnabled(window))
     return TRUE;
   search->found = window;
   return FALSE;
 }
 
+BOOL CALLBACK SearchTopLevel(HWND window, LPARAM searchAddress) {
+  auto* search = reinterpret_cast<ControlSearch*>(searchAddress);
+  char caption[KEY_NAME_SIZE] = {};
+  GetWindowTextA(window, caption, sizeof caption);
+  // Some pages add a blank sub-caption to the title.
+  for (size_t length = std::strlen(caption); length > 0 && caption[length - 1] == ' '; --length)
+    caption[length - 1] = '\0';
+  if (std::strcmp(caption, search->caption) == 0 && IsWindowVisible(window))
+    EnumChildWindows(window, FindControl, searchAddress);
+  return search->found ? FALSE : TRUE;
+}
+
+HWND FindControlByText(const char* caption, const char* text) {
+  ControlSearch search{caption, text, nullptr};
+  EnumWindows(SearchTopLevel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 int CheckBox(const char* caption, const char* text) {
-  HWND window = FindWindowA(nullptr, caption);
-  if (!window)
+  HWND box = FindControlByText(caption, text);
+  if (!box)
     return 1;
-  CheckBoxSearch search{text, nullptr};
-  EnumChildWindows(window, FindCheckBox, reinterpret_cast<LPARAM>(&search));
-  if (!search.found)
-    return 1;
-  std::printf("%d\n", SendMessageA(search.found, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
+  std::printf("%d\n", SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
   return 0;
+}
+
+int Click(const char* caption, const char* text) {
+  HWND button = FindControlByText(caption, text);
+  return button && PostMessageA(button, BM_CLICK, 0, 0) ? 0 : 1;
 }
 
 } // namespace
@@ -278,6 +312,9 @@ int main(int argc, char** argv) {
     return Count(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "checkbox") == 0)
     return CheckBox(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: setup_probe run|shortcut|get|set|delete|has|count|checkbox ...\n");
+  if (argc == 4 && std::strcmp(argv[1], "click") == 0)
+    return Click(argv[2], argv[3]);
+  std::fprintf(stderr,
+               "usage: setup_probe run|shortcut|get|set|delete|has|count|checkbox|click ...\n");
   return 2;
 }
