@@ -1,5 +1,6 @@
 // The framework's own pages of the settings dialog: the general page (frame rate, power saving,
-// update downloads, display mode) and the system information page (about text, report copy).
+// update downloads, display mode, several monitors) and the system information page (about text,
+// report copy).
 #include <windows.h>
 
 #include <cstdio>
@@ -22,6 +23,12 @@ namespace {
 constexpr DWORD PALETTE_MODE_BITS = 8;
 // CB_FINDSTRING searches from the entry after this one, so the first entry is tried last.
 constexpr WPARAM SEARCH_AFTER_FIRST_ENTRY = 0;
+// The "Multiple monitors:" entries, in the order of the multiMonitorMode values.
+constexpr const char* MULTI_MONITOR_ENTRIES[] = {"The surface on each monitor",
+                                                 "One surface across all monitors",
+                                                 "Primary monitor only, others black"};
+constexpr int32_t MULTI_MONITOR_ENTRY_COUNT =
+    static_cast<int32_t>(sizeof MULTI_MONITOR_ENTRIES / sizeof MULTI_MONITOR_ENTRIES[0]);
 
 void AddTooltip(HWND page, int id, const char* encodedText) {
   EncodedText text(encodedText);
@@ -60,6 +67,21 @@ void TakeChosenResolution(SaverApp& app, HWND list) {
   SendMessageA(list, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(app.resolutionText));
 }
 
+// A stored value that names no entry shows, and means, the first.
+void FillMultiMonitorList(HWND list, int32_t multiMonitorMode) {
+  SendMessageA(list, CB_RESETCONTENT, 0, 0);
+  for (const char* entry : MULTI_MONITOR_ENTRIES)
+    SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+  const bool known = multiMonitorMode >= 0 && multiMonitorMode < MULTI_MONITOR_ENTRY_COUNT;
+  SendMessageA(list, CB_SETCURSEL, known ? multiMonitorMode : MultiMonitorEach, 0);
+}
+
+void TakeChosenMultiMonitorMode(SaverApp& app, HWND list) {
+  const LRESULT index = SendMessageA(list, CB_GETCURSEL, 0, 0);
+  if (index >= 0 && index < MULTI_MONITOR_ENTRY_COUNT)
+    app.multiMonitorMode = static_cast<int32_t>(index);
+}
+
 std::string FormattedProductLine() {
   EncodedText lineTemplate(literal::ProductLineTemplate);
   EncodedText programName(literal::ProgramName);
@@ -75,6 +97,7 @@ void AddGeneralPageTooltips(HWND page) {
   AddTooltip(page, IDC_SHOW_FRAME_RATE, literal::ShowFrameRateTip);
   AddTooltip(page, IDC_RESOLUTION_LIST, literal::ResolutionTip);
   AddTooltip(page, IDC_STOP_WHEN_MONITOR_OFF, literal::StopWhenMonitorOffTip);
+  AddTooltip(page, IDC_MULTI_MONITOR_LIST, literal::MultiMonitorTip);
 }
 
 void FillGeneralPage(const SaverApp& app, HWND page) {
@@ -82,6 +105,7 @@ void FillGeneralPage(const SaverApp& app, HWND page) {
   SetCheck(page, IDC_STOP_WHEN_MONITOR_OFF, app.stopWhenMonitorOff);
   SetCheck(page, IDC_SHOW_FRAME_RATE, app.showFrameRate);
   FillResolutionList(GetDlgItem(page, IDC_RESOLUTION_LIST), app.resolutionText);
+  FillMultiMonitorList(GetDlgItem(page, IDC_MULTI_MONITOR_LIST), app.multiMonitorMode);
 }
 
 void OnGeneralPageCommand(SaverApp& app, HWND page, int id, UINT notification) {
@@ -98,6 +122,10 @@ void OnGeneralPageCommand(SaverApp& app, HWND page, int id, UINT notification) {
   case IDC_RESOLUTION_LIST:
     if (notification == CBN_SELCHANGE)
       TakeChosenResolution(app, GetDlgItem(page, id));
+    break;
+  case IDC_MULTI_MONITOR_LIST:
+    if (notification == CBN_SELCHANGE)
+      TakeChosenMultiMonitorMode(app, GetDlgItem(page, id));
     break;
   default:
     break;

@@ -157,6 +157,7 @@ void OnCommand(HWND window, int id, HWND, UINT notification) {
   case IDC_SHOW_FRAME_RATE:
   case IDC_RESOLUTION_LIST:
   case IDC_DISABLE_AUTO_UPDATE:
+  case IDC_MULTI_MONITOR_LIST:
     OnGeneralPageCommand(*dialogApp, window, id, notification);
     break;
   case IDC_MAKER_LOGO:

@@ -1,6 +1,7 @@
-// The desktop snapshot on Windows: the desktop window's contents stretched into a compatible
-// bitmap of power-of-two size, then read back in one GetDIBits call as a bottom-up 32-bit DIB,
-// which gives the same colours as reading the bitmap pixel by pixel with GetPixel.
+// The desktop snapshot on Windows: the whole virtual screen, every monitor, stretched from the
+// screen's device context into a compatible bitmap of power-of-two size, then read back in one
+// GetDIBits call as a bottom-up 32-bit DIB, which gives the same colours as reading the bitmap
+// pixel by pixel with GetPixel.
 #include <windows.h>
 
 #include <memory>
@@ -39,8 +40,22 @@ using ScopedSelection = ScopedHandle<SelectionCloser>;
 bool StretchDesktop(HDC memoryDC, HBITMAP bitmap, int32_t width, int32_t height, HDC screenDC,
                     const RECT& desktop) {
   ScopedSelection selection(SelectObject(memoryDC, bitmap), SelectionCloser{memoryDC});
-  return StretchBlt(memoryDC, 0, 0, width, height, screenDC, 0, 0, desktop.right, desktop.bottom,
-                    SRCCOPY) != 0;
+  return StretchBlt(memoryDC, 0, 0, width, height, screenDC, desktop.left, desktop.top,
+                    desktop.right - desktop.left, desktop.bottom - desktop.top, SRCCOPY) != 0;
+}
+
+// The screen's rectangle in the screen DC's coordinates: monitors left of or above the primary
+// have negative ones.
+bool VirtualScreenRect(RECT* rect) {
+  const int32_t width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  const int32_t height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  if (width <= 0 || height <= 0)
+    return false;
+  rect->left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  rect->top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  rect->right = rect->left + width;
+  rect->bottom = rect->top + height;
+  return true;
 }
 
 } // namespace
@@ -65,12 +80,11 @@ bool ReadBitmapRgb(HDC dc, HBITMAP bitmap, int32_t width, int32_t height, uint8_
 }
 
 bool SnapshotDesktop(uint8_t** pixels, int32_t* width, int32_t* height) {
-  HWND desktop = GetDesktopWindow();
-  if (!desktop)
-    return false;
-  ScopedWindowDC screenDC(GetWindowDC(desktop), WindowDCCloser{desktop});
+  // The screen's DC spans the virtual screen; a desktop window's DC holds the primary monitor
+  // alone on some systems.
+  ScopedWindowDC screenDC(GetDC(nullptr), WindowDCCloser{nullptr});
   RECT rect{};
-  if (!screenDC.Get() || !GetWindowRect(desktop, &rect))
+  if (!screenDC.Get() || !VirtualScreenRect(&rect))
     return false;
   const int32_t snapshotWidth = SnapshotSide(rect.right - rect.left);
   const int32_t snapshotHeight = SnapshotSide(rect.bottom - rect.top);

@@ -132,6 +132,7 @@ HResult LiquidSaver::Init(NativeWindow window, NativeDC dc) {
   }
   effectSettings.vertexCount = liquidGrid.vertexCount;
   SetFixedSceneState(width, height);
+  drawableLayout = SingleViewportLayout(width, height);
   StartMovement();
   LoadImages(*this);
   frameRateCounter = FrameRateCounter{};
@@ -152,13 +153,35 @@ HResult LiquidSaver::Update(NativeWindow window, NativeDC dc) {
   return HR_OK;
 }
 
+// The frame of one simulation step on every monitor of the layout: the same pose in each
+// viewport, black wherever no viewport lies, the frame rate once on the primary monitor.
 HResult LiquidSaver::Render(NativeWindow, NativeDC dc) {
   if (glContext == nullptr) {
     return HR_OK;
   }
-  BeginSurfaceFrame(PoseOf(movementState));
-  DrawSurfaceWithBackground(*this);
+  const MonitorLayout& layout = monitorLayout.viewportCount > 0 ? monitorLayout : drawableLayout;
+  // Only the desktop snapshot is a picture of the screen; every other background is the same
+  // whole picture on each monitor.
+  const bool desktop = effectSettings.textureMode == TextureDesktop;
+  const SurfacePose pose = PoseOf(movementState);
+  ClearFrame();
+  for (int32_t i = 0; i < layout.viewportCount; ++i) {
+    const SurfaceViewport& viewport = layout.viewports[i];
+    const DrawRect& area = viewport.area;
+    SetSurfaceView(area.x, area.y, area.width, area.height, viewport.aspectScale);
+    if (desktop) {
+      SetTextureWindow(viewport.textureLeft, viewport.textureBottom, viewport.textureWidth,
+                       viewport.textureHeight);
+    }
+    SetSurfacePose(pose);
+    DrawSurfaceWithBackground(*this);
+  }
+  if (desktop) {
+    SetTextureWindow(0, 0, 1, 1);
+  }
   if (showFrameRate != 0) {
+    const DrawRect& overlay = layout.overlay;
+    SetSurfaceView(overlay.x, overlay.y, overlay.width, overlay.height, 1.0f);
     DrawFrameRate(*this);
   }
   PresentFrame(dc);
@@ -182,4 +205,5 @@ void LiquidSaver::Resize(NativeWindow window) {
   int32_t height = 0;
   DrawableSize(window, nullptr, &width, &height);
   SetViewport(width, height);
+  drawableLayout = SingleViewportLayout(width, height);
 }

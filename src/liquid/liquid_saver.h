@@ -26,6 +26,8 @@ public:
   void Prepare() override;
 
   NativeGLContext glContext = nullptr;
+  // The whole drawable as one monitor, for a run that laid out no monitors (monitorLayout empty).
+  MonitorLayout drawableLayout;
   TextureManager textures;
   Image background;
   Image font;

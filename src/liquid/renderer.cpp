@@ -45,12 +45,16 @@ void SetMaterial() {
   glColor4f(1, 1, 1, 1);
 }
 
-void SetProjection(int32_t width, int32_t height) {
-  SetViewport(width, height);
+void SetPerspective(float aspectScale) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(FIELD_OF_VIEW, ASPECT_RATIO, NEAR_PLANE, FAR_PLANE);
+  gluPerspective(FIELD_OF_VIEW, ASPECT_RATIO * aspectScale, NEAR_PLANE, FAR_PLANE);
   glMatrixMode(GL_MODELVIEW);
+}
+
+void SetProjection(int32_t width, int32_t height) {
+  SetViewport(width, height);
+  SetPerspective(1.0f);
   glLoadIdentity();
 }
 
@@ -120,6 +124,21 @@ void SetViewport(int32_t width, int32_t height) {
   glViewport(0, 0, width, height);
 }
 
+void SetSurfaceView(int32_t x, int32_t y, int32_t width, int32_t height, float aspectScale) {
+  glViewport(x, y, width, height);
+  SetPerspective(aspectScale);
+}
+
+void SetTextureWindow(float left, float bottom, float width, float height) {
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  if (left != 0.0f || bottom != 0.0f || width != 1.0f || height != 1.0f) {
+    glTranslatef(left, bottom, 0);
+    glScalef(width, height, 1);
+  }
+  glMatrixMode(GL_MODELVIEW);
+}
+
 void SetSurfaceTextured(bool textured) {
   if (textured) {
     glEnable(GL_TEXTURE_2D);
@@ -150,7 +169,16 @@ void SetFixedSceneState(int32_t width, int32_t height) {
 }
 
 void BeginSurfaceFrame(const SurfacePose& pose) {
+  ClearFrame();
+  SetSurfacePose(pose);
+}
+
+void ClearFrame() {
+  glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void SetSurfacePose(const SurfacePose& pose) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glTranslatef(pose.translateX, pose.translateY, pose.translateZ);

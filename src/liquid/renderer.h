@@ -28,6 +28,14 @@ void SetFixedSceneState(int32_t width, int32_t height);
 // The viewport follows a resized drawable; the projection stays as it is.
 void SetViewport(int32_t width, int32_t height);
 
+// One surface's part of the drawable: the viewport at x, y (from the bottom-left corner) of
+// width x height, and the camera's projection at the usual aspect ratio times aspectScale.
+void SetSurfaceView(int32_t x, int32_t y, int32_t width, int32_t height, float aspectScale);
+
+// The part of the bound texture that the surface's texture coordinates 0 ... 1 cover: left,
+// bottom, width and height in texture coordinates. (0, 0, 1, 1) is the whole texture.
+void SetTextureWindow(float left, float bottom, float width, float height);
+
 // The surface pass samples the bound texture, or none for a white, lit surface.
 void SetSurfaceTextured(bool textured);
 
@@ -47,6 +55,12 @@ struct SurfacePose {
 
 // Clears the frame and sets the modelview to put the middle of the world plane at the pose.
 void BeginSurfaceFrame(const SurfacePose& pose);
+
+// Clears the whole drawable to black, whatever the viewport.
+void ClearFrame();
+
+// Sets the modelview to put the middle of the world plane at the pose.
+void SetSurfacePose(const SurfacePose& pose);
 
 // Draws the grid with the bound texture (or none, when GL_TEXTURE_2D is off), with the colour
 // array only when tinting is on.

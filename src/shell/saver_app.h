@@ -10,6 +10,7 @@
 #include "common/program_version.h"
 #include "common/result.h"
 #include "config/page_set.h"
+#include "shell/monitor_layout.h"
 #include "shell/saver_mode.h"
 #include "update/updater.h"
 
@@ -54,8 +55,9 @@ public:
                               MessageLParam lParam);
   virtual MessageResult PageProc(NativeWindow window, uint32_t message, MessageWParam wParam,
                                  MessageLParam lParam);
-  // Makes the drawing follow the window's client rectangle. The framework does not call it; an
-  // effect calls it when its drawable changes size.
+  // Makes the drawing follow the window's client rectangle. The framework calls it after it laid
+  // the window out anew (monitorLayout); the viewports then follow monitorLayout, or the client
+  // rectangle when that is empty. An effect also calls it when its drawable changes size.
   virtual void Resize(NativeWindow window);
   // Called once per run after the settings are loaded and before the saver window exists, for
   // work that must see the desktop without it (the desktop snapshot).
@@ -83,11 +85,15 @@ public:
   int32_t showFrameRate = 0;
   int32_t stopWhenMonitorOff = 1;
   int32_t disableAutoUpdate = 0;
+  int32_t multiMonitorMode = MultiMonitorEach;
   float spareSetting5 = 1.0f; // stored but unused here; kept for other versions, which read it
   char latestVersion[VERSION_TEXT_SIZE] = {};
   char promptedVersion[VERSION_TEXT_SIZE] = {};
   NativeDC dialogPaintDC = nullptr;
   bool pageRequest = false;
+  // Where the effect draws in the saver window, set by the run before Init and again whenever the
+  // monitors change; empty until then (the effect then takes its whole drawable as one).
+  MonitorLayout monitorLayout;
   PageSet pageSet;
   Updater updater;
 };

@@ -9,6 +9,7 @@
 #include "literals.h"
 #include "shell/clock.h"
 #include "shell/display_mode.h"
+#include "shell/monitors_win.h"
 #include "shell/run_rules.h"
 #include "shell/saver_app.h"
 #include "shell/saver_window_win.h"
@@ -53,6 +54,8 @@ void AddRunTime(double startMs) {
 // Where and how large the window is, and under which title.
 struct WindowPlan {
   HWND parent = nullptr;
+  int32_t x = 0;
+  int32_t y = 0;
   int32_t width = 0;
   int32_t height = 0;
   char title[WINDOW_TEXT_SIZE] = {};
@@ -72,33 +75,36 @@ bool PlanPreview(HWND parent, WindowPlan* plan) {
   return true;
 }
 
-// Full screen: none while another copy runs (that one comes to the front), none when the chosen
-// display mode cannot be set.
+// Full screen over the virtual screen, every monitor included, as it is once the chosen display
+// mode (of the primary monitor) is set: none while another copy runs (that one comes to the
+// front), none when the mode cannot be set.
 bool PlanFullScreen(const char* className, const DisplayModePlan& modePlan, WindowPlan* plan) {
   HWND running = FindWindowA(className, plan->title);
   if (running && IsWindow(running)) {
     SetForegroundWindow(running);
     return false;
   }
-  plan->width = GetSystemMetrics(SM_CXSCREEN);
-  plan->height = GetSystemMetrics(SM_CYSCREEN);
-  if (!modePlan.switchMode)
-    return true;
-  const DisplayMode& mode = modePlan.mode;
-  if (!SwitchDisplayMode(mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate)) {
-    WarningBox(literal::ModeFailedText, literal::ProgramName);
-    return false;
+  if (modePlan.switchMode) {
+    const DisplayMode& mode = modePlan.mode;
+    if (!SwitchDisplayMode(mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate)) {
+      WarningBox(literal::ModeFailedText, literal::ProgramName);
+      return false;
+    }
   }
-  plan->width = mode.width;
-  plan->height = mode.height;
+  const ScreenRect screen = VirtualScreen();
+  plan->x = screen.left;
+  plan->y = screen.top;
+  plan->width = screen.right - screen.left;
+  plan->height = screen.bottom - screen.top;
   return true;
 }
 
 HWND CreateSaverWindow(const char* className, const WindowPlan& plan) {
   const bool fullScreen = currentMode == ModeSaver;
   return CreateWindowExA(fullScreen ? SAVER_EXTENDED_STYLE : 0, className, plan.title,
-                         fullScreen ? SAVER_STYLE : PREVIEW_STYLE, 0, 0, plan.width, plan.height,
-                         plan.parent, nullptr, static_cast<HINSTANCE>(moduleInstance), nullptr);
+                         fullScreen ? SAVER_STYLE : PREVIEW_STYLE, plan.x, plan.y, plan.width,
+                         plan.height, plan.parent, nullptr, static_cast<HINSTANCE>(moduleInstance),
+                         nullptr);
 }
 
 void SetSaverRunning(bool running) {
@@ -196,8 +202,12 @@ void SaverApp::Run(NativeWindow parentWindow, int32_t showCommand) {
     WarningBox(literal::WindowFailedText, literal::ErrorCaption);
     return;
   }
-  if (fullScreen)
+  if (fullScreen) {
     SetSaverRunning(true);
+    LayOutFullScreen(saverWindow, *this);
+  } else {
+    monitorLayout = MonitorLayout{};
+  }
 
   const bool started = StartAndRun(*this, showCommand);
   if (fullScreen)

@@ -6,6 +6,7 @@
 #include <windowsx.h>
 
 #include "resource.h"
+#include "shell/monitors_win.h"
 #include "shell/password.h"
 #include "shell/run_rules.h"
 #include "shell/saver_app.h"
@@ -145,6 +146,14 @@ void OnSysCommand(HWND window, UINT command, int x, int y) {
   DefWindowProcA(window, WM_SYSCOMMAND, command, lParam);
 }
 
+// A monitor added, removed or set to another mode: the full-screen window and its surfaces follow
+// the new layout before the next frame.
+void OnDisplayChange(HWND window, UINT bitsPerPixel, UINT width, UINT height) {
+  if (FullScreen())
+    LayOutFullScreen(window, *theApp);
+  FORWARD_WM_DISPLAYCHANGE(window, bitsPerPixel, width, height, DefWindowProcA);
+}
+
 } // namespace
 
 bool RegisterSaverClass(const char* className) {
@@ -176,6 +185,7 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     HANDLE_MSG(window, WM_MBUTTONDOWN, OnMButtonDown);
     HANDLE_MSG(window, WM_MOUSEMOVE, OnMouseMove);
     HANDLE_MSG(window, WM_SYSCOMMAND, OnSysCommand);
+    HANDLE_MSG(window, WM_DISPLAYCHANGE, OnDisplayChange);
   case WM_VERIFY_PASSWORD:
     return VerifyPassword(window);
   default:

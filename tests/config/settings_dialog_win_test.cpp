@@ -258,7 +258,7 @@ TEST_F(SettingsDialogTest, AcceptWritesTheWholeSetAndEnterActsAsAccept) {
     d.PressKey(d.Dialog(), VK_RETURN);
   });
   EXPECT_EQ(result, 1);
-  for (int index : {0, 1, 2, 3, 4, 5, 6, 100, 101, 107, 111, 112, 119, 123, 124})
+  for (int index : {0, 1, 2, 3, 4, 5, 6, 7, 100, 101, 107, 111, 112, 119, 123, 124})
     EXPECT_TRUE(IsStored(index)) << index;
   // Empty texts are not written.
   for (int index : {75, 76, 125})
@@ -369,6 +369,47 @@ TEST_F(SettingsDialogTest, ResolutionListOffersDeepModesAndSelectsTheStoredOne) 
     EXPECT_EQ(ListEntry(list, static_cast<int>(selected)), chosen);
     Cancel(d);
   });
+}
+
+// The "Multiple monitors:" list: its three entries, the stored choice shown (the first entry
+// when there is none or it names no entry), and a new choice written as value 7 on "Accept".
+TEST_F(SettingsDialogTest, MultiMonitorListShowsTheStoredChoiceAndAcceptWritesTheNewOne) {
+  struct Shown {
+    bool stored;
+    int32_t value;
+    LRESULT entry;
+  };
+  for (const Shown& shown : {Shown{false, 0, 0}, Shown{true, 1, 1}, Shown{true, 2, 2},
+                             Shown{true, 3, 0}, Shown{true, -1, 0}}) {
+    RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey.c_str());
+    if (shown.stored)
+      StoreInteger(7, shown.value);
+    Restart();
+    RunSettingsDialog([&shown](DialogDriver& d) {
+      HWND list = d.Control(kGeneral.c_str(), IDC_MULTI_MONITOR_LIST);
+      ASSERT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 3);
+      EXPECT_EQ(ListEntry(list, 0), "The surface on each monitor");
+      EXPECT_EQ(ListEntry(list, 1), "One surface across all monitors");
+      EXPECT_EQ(ListEntry(list, 2), "Primary monitor only, others black");
+      EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), shown.entry) << shown.value;
+      EXPECT_EQ(d.Text(d.Control(kGeneral.c_str(), IDC_MULTI_MONITOR_LABEL)), "Multiple monitors:");
+      Cancel(d);
+    });
+  }
+
+  RunSettingsDialog([](DialogDriver& d) {
+    HWND general = d.Page(kGeneral.c_str());
+    HWND list = GetDlgItem(general, IDC_MULTI_MONITOR_LIST);
+    SendMessageA(list, CB_SETCURSEL, MultiMonitorPrimaryOnly, 0);
+    SendMessageA(general, WM_COMMAND, MAKEWPARAM(IDC_MULTI_MONITOR_LIST, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+    EXPECT_EQ(theApp->multiMonitorMode, MultiMonitorPrimaryOnly);
+    Accept(d);
+  });
+  EXPECT_EQ(LoadInteger(7), MultiMonitorPrimaryOnly);
+  Restart();
+  ASSERT_TRUE(theApp->LoadSettings(nullptr));
+  EXPECT_EQ(theApp->multiMonitorMode, MultiMonitorPrimaryOnly);
 }
 
 // Chooses "Custom..." in the texture list as the list reports a confirmed choice.

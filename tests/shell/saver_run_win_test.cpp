@@ -26,6 +26,7 @@ struct SeenWindow {
   HWND parent = nullptr;
   RECT rect{};
   DWORD bitsPerPixel = 0;
+  MonitorLayout layout;
 };
 
 DWORD CurrentBitsPerPixel() {
@@ -55,6 +56,7 @@ public:
     seen.parent = GetParent(hwnd);
     GetWindowRect(hwnd, &seen.rect);
     seen.bitsPerPixel = CurrentBitsPerPixel();
+    seen.layout = monitorLayout;
     suspendedAtInit = suspended;
     initHadDC = dc != nullptr;
     return initResult;
@@ -163,6 +165,11 @@ TEST_F(SaverRunTest, FullScreenRunsTopmostOverTheScreenUntilAKey) {
   EXPECT_EQ(app.seen.rect.top, 0);
   EXPECT_EQ(app.seen.rect.right, GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(app.seen.rect.bottom, GetSystemMetrics(SM_CYSCREEN));
+  // The surfaces are laid out over the monitors before the effect starts.
+  ASSERT_EQ(app.seen.layout.viewportCount, 1);
+  const DrawRect& whole = app.seen.layout.viewports[0].area;
+  EXPECT_EQ(whole.width, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(whole.height, GetSystemMetrics(SM_CYSCREEN));
   EXPECT_FALSE(app.notReady);
   EXPECT_GE(app.updates, 3);
   EXPECT_EQ(app.shutdowns, 1);
@@ -237,6 +244,8 @@ TEST_F(SaverRunTest, PreviewDrawsInItsParentIgnoresInputAndEndsWithIt) {
   EXPECT_EQ(app.seen.extendedStyle & WS_EX_TOPMOST, 0);
   EXPECT_EQ(app.seen.rect.right - app.seen.rect.left, 152);
   EXPECT_EQ(app.seen.rect.bottom - app.seen.rect.top, 112);
+  // The preview's drawable is a monitor of its own: no monitors laid out for it.
+  EXPECT_EQ(app.seen.layout.viewportCount, 0);
   EXPECT_EQ(app.updates, 10);
   EXPECT_EQ(app.shutdowns, 1);
   EXPECT_EQ(RunCount(), 1);

@@ -18,8 +18,10 @@ public:
     renderHadDC = dc != nullptr;
     return HR_OK;
   }
+  void Resize(NativeWindow) override { viewportsAtResize = monitorLayout.viewportCount; }
   int renders = 0;
   bool renderHadDC = false;
+  int32_t viewportsAtResize = -1;
 };
 
 class SaverWindowTest : public ::testing::Test {
@@ -161,6 +163,42 @@ TEST_F(SaverWindowTest, PaintDrawsOnceTheEffectIsReady) {
   EXPECT_EQ(app.renders, 1);
   EXPECT_TRUE(app.renderHadDC);
   EXPECT_FALSE(app.suspended);
+}
+
+// A changed display (a monitor unplugged, another mode): the full-screen window moves over the
+// whole virtual screen again and the stale viewports give way to the monitors there are now,
+// before the effect is told. The preview's window belongs to its parent and stays as it is.
+TEST_F(SaverWindowTest, DisplayChangeLaysTheFullScreenWindowOutAfresh) {
+  const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                    GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                    GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  const int monitors = GetSystemMetrics(SM_CMONITORS);
+  for (SaverMode mode : {ModeSaver, ModePreview}) {
+    Make(mode);
+    // Three monitors that are no longer there.
+    app.monitorLayout.viewportCount = 3;
+    app.viewportsAtResize = -1;
+    app.multiMonitorMode = MultiMonitorEach;
+    SendAndSettle(WM_DISPLAYCHANGE, 32, MAKELPARAM(screen.right, screen.bottom));
+    RECT rect{};
+    GetWindowRect(window_, &rect);
+    if (mode == ModeSaver) {
+      EXPECT_EQ(rect.left, screen.left);
+      EXPECT_EQ(rect.top, screen.top);
+      EXPECT_EQ(rect.right, screen.right);
+      EXPECT_EQ(rect.bottom, screen.bottom);
+      EXPECT_EQ(app.monitorLayout.viewportCount, monitors);
+      EXPECT_EQ(app.viewportsAtResize, monitors);
+      const DrawRect& first = app.monitorLayout.viewports[0].area;
+      EXPECT_GT(first.width, 0);
+      EXPECT_GT(first.height, 0);
+    } else {
+      EXPECT_EQ(rect.right - rect.left, 100);
+      EXPECT_EQ(app.monitorLayout.viewportCount, 3);
+      EXPECT_EQ(app.viewportsAtResize, -1);
+    }
+    Discard();
+  }
 }
 
 TEST_F(SaverWindowTest, TheIKeyAsksForTheWebPageInEveryMode) {
