@@ -12,6 +12,7 @@
 //   get NAME             prints a value: dword as integer, 4 binary bytes as float
 //   box CAPTION          waits for a message box, prints its text, presses OK
 //   browser COMMAND      registers COMMAND as the browser for "http"
+//   monitors             every monitor as "left top right bottom primary", in the system's order
 #include <windows.h>
 
 #include <cstdio>
@@ -191,6 +192,21 @@ int Browser(const char* command) {
   return status == ERROR_SUCCESS ? 0 : 1;
 }
 
+BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoA(monitor, &info))
+    return TRUE;
+  const RECT& r = info.rcMonitor;
+  std::printf("%ld %ld %ld %ld %d\n", r.left, r.top, r.right, r.bottom,
+              (info.dwFlags & MONITORINFOF_PRIMARY) != 0 ? 1 : 0);
+  return TRUE;
+}
+
+int Monitors() {
+  return EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -215,6 +231,8 @@ int main(int argc, char** argv) {
     return Box(argv[2]);
   if (std::strcmp(command, "browser") == 0 && argc == 3)
     return Browser(argv[2]);
+  if (std::strcmp(command, "monitors") == 0)
+    return Monitors();
   std::fprintf(stderr, "saver_probe: unknown command\n");
   return 2;
 }
