@@ -46,6 +46,7 @@ inline std::vector<StoredRow> DefaultLayout() {
       {4, I, IntegerBytes(0)},
       {5, F, FloatBytes(1.0f)},
       {6, ValueKind::Text, TextBytes("Current display mode")},
+      {7, I, IntegerBytes(0)},
       {100, I, IntegerBytes(1)},
       {101, I, IntegerBytes(3)},
       {102, I, IntegerBytes(1)},

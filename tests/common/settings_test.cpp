@@ -62,6 +62,7 @@ TEST_F(SettingsTest, EverySettingComesBackFromASave) {
   std::strcpy(app.resolutionText, "800x600, 32 bit, 60 Hz");
   std::strcpy(app.latestVersion, "2.5");
   std::strcpy(app.promptedVersion, "2.4");
+  app.multiMonitorMode = MultiMonitorPrimaryOnly;
   EffectSettings& s = effectSettings;
   s.movementEnabled = 0;
   s.maxDrips = 9;
@@ -81,6 +82,7 @@ TEST_F(SettingsTest, EverySettingComesBackFromASave) {
   EXPECT_EQ(fresh.showFrameRate, 1);
   EXPECT_EQ(fresh.stopWhenMonitorOff, 0);
   EXPECT_EQ(fresh.disableAutoUpdate, 1);
+  EXPECT_EQ(fresh.multiMonitorMode, MultiMonitorPrimaryOnly);
   EXPECT_EQ(fresh.spareSetting5, 2.5f);
   EXPECT_STREQ(fresh.resolutionText, "800x600, 32 bit, 60 Hz");
   EXPECT_STREQ(fresh.latestVersion, "2.5");

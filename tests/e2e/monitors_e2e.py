@@ -6,8 +6,8 @@ with -displayfd, stopped by its process id). Wine lists Xinerama heads as monito
 driver does not use XRandR, so this test keeps a Wine prefix of its own with UseXRandR = N; the
 other whole-program tests keep their single-monitor prefix. For each "Multiple monitors:" choice
 the saver window must cover the virtual screen, and every monitor must show a lit surface that
-moves (or stay black where the choice says so). A mouse move on the second monitor counts
-towards the close like any other.
+moves (or stay black where the choice says so). Mouse moves and clicks on the other monitors
+count towards the close like any others.
 
 Uses the helpers of saver_e2e.py: the Wine prefix and its wineserver, the probe, screenshots.
 """
@@ -159,6 +159,14 @@ def end_by_moves_on_the_second_monitor(saver, second):
     check(exits_within(saver, 10), "the sixth mouse move, on the second monitor, ends the saver")
 
 
+def end_by_click_on_a_black_monitor(saver, rect):
+    left, top, right, bottom = rect
+    xdotool("mousemove", (left + right) // 2, (top + bottom) // 2)
+    time.sleep(0.3)
+    xdotool("click", 1)
+    check(exits_within(saver, 10), "a click on a black monitor ends the saver")
+
+
 def scenario(session, layout):
     screens = LAYOUTS[layout]
     found = monitors(session)
@@ -179,6 +187,8 @@ def scenario(session, layout):
             check_monitor(session, f"{layout}-{name}-monitor{number}", monitor["rect"], black)
         if choice == 0:
             end_by_moves_on_the_second_monitor(saver, found[1]["rect"])
+        elif choice == 2:
+            end_by_click_on_a_black_monitor(saver, found[-1]["rect"])
         else:
             end_by_key(session, saver)
 
