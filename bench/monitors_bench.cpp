@@ -20,23 +20,23 @@ namespace {
 
 constexpr uint32_t DRIP_SEED = 2024;
 constexpr int32_t DEFAULT_DRIPS = 3;
-const ScreenRect kMonitors[] = {{0, 0, 800, 600}, {800, 0, 1440, 480}};
+const ScreenRect MONITORS[] = {{0, 0, 800, 600}, {800, 0, 1440, 480}};
 
 // The saver started on an off-screen window over the first `monitors` monitors, with the same
 // drips on every run so that every benchmark draws the same kind of surface.
 class OffscreenSaver {
 public:
   explicit OffscreenSaver(int32_t monitors) {
-    ScreenRect window = kMonitors[0];
+    ScreenRect window = MONITORS[0];
     for (int32_t i = 1; i < monitors; ++i) {
-      window.right = kMonitors[i].right;
+      window.right = MONITORS[i].right;
     }
     const int32_t width = window.right - window.left;
     const int32_t height = window.bottom - window.top;
     pixels_.resize(static_cast<size_t>(width) * height * 4);
     surface_ = OffscreenSurface{width, height, pixels_.data()};
     effectSettings = EffectSettings{};
-    saver_.monitorLayout = LayOutMonitors(window, kMonitors, monitors, 0, MultiMonitorEach);
+    saver_.monitorLayout = LayOutMonitors(window, MONITORS, monitors, 0, MultiMonitorEach);
     started_ = saver_.Init(&surface_, &surface_) == HR_OK;
     SeedDripsOfEveryAge(DEFAULT_DRIPS, DRIP_SEED);
   }

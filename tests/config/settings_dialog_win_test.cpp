@@ -381,24 +381,24 @@ TEST_F(SettingsDialogTest, MultiMonitorListShowsTheStoredChoiceAndAcceptWritesTh
   };
   for (const Shown& shown : {Shown{false, 0, 0}, Shown{true, 1, 1}, Shown{true, 2, 2},
                              Shown{true, 3, 0}, Shown{true, -1, 0}}) {
-    RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey.c_str());
+    RegDeleteTreeA(HKEY_CURRENT_USER, SETTINGS_KEY.c_str());
     if (shown.stored)
       StoreInteger(7, shown.value);
     Restart();
     RunSettingsDialog([&shown](DialogDriver& d) {
-      HWND list = d.Control(kGeneral.c_str(), IDC_MULTI_MONITOR_LIST);
+      HWND list = d.Control(GENERAL.c_str(), IDC_MULTI_MONITOR_LIST);
       ASSERT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 3);
       EXPECT_EQ(ListEntry(list, 0), "The surface on each monitor");
       EXPECT_EQ(ListEntry(list, 1), "One surface across all monitors");
       EXPECT_EQ(ListEntry(list, 2), "Primary monitor only, others black");
       EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), shown.entry) << shown.value;
-      EXPECT_EQ(d.Text(d.Control(kGeneral.c_str(), IDC_MULTI_MONITOR_LABEL)), "Multiple monitors:");
+      EXPECT_EQ(d.Text(d.Control(GENERAL.c_str(), IDC_MULTI_MONITOR_LABEL)), "Multiple monitors:");
       Cancel(d);
     });
   }
 
   RunSettingsDialog([](DialogDriver& d) {
-    HWND general = d.Page(kGeneral.c_str());
+    HWND general = d.Page(GENERAL.c_str());
     HWND list = GetDlgItem(general, IDC_MULTI_MONITOR_LIST);
     SendMessageA(list, CB_SETCURSEL, MultiMonitorPrimaryOnly, 0);
     SendMessageA(general, WM_COMMAND, MAKEWPARAM(IDC_MULTI_MONITOR_LIST, CBN_SELCHANGE),

@@ -366,8 +366,8 @@ TEST_F(SaverFrame, OverlayCallsRefuseWhatTheyCannotDraw) {
 // them, as a screen with a gap in its virtual screen would be.
 constexpr int32_t GAP = 16;
 constexpr int32_t WIDE_WIDTH = 2 * FRAME_WIDTH + GAP;
-const ScreenRect kWideWindow{0, 0, WIDE_WIDTH, FRAME_HEIGHT};
-const ScreenRect kTwoMonitors[] = {{0, 0, FRAME_WIDTH, FRAME_HEIGHT},
+const ScreenRect WIDE_WINDOW{0, 0, WIDE_WIDTH, FRAME_HEIGHT};
+const ScreenRect TWO_MONITORS[] = {{0, 0, FRAME_WIDTH, FRAME_HEIGHT},
                                    {FRAME_WIDTH + GAP, 0, WIDE_WIDTH, FRAME_HEIGHT}};
 constexpr int32_t RIGHT_MONITOR_X = FRAME_WIDTH + GAP;
 
@@ -376,7 +376,7 @@ protected:
   SaverMonitors() : SaverFrame(WIDE_WIDTH, FRAME_HEIGHT) {}
 
   void LayOut(int32_t mode, int32_t primary = 0) {
-    saver_.monitorLayout = LayOutMonitors(kWideWindow, kTwoMonitors, 2, primary, mode);
+    saver_.monitorLayout = LayOutMonitors(WIDE_WINDOW, TWO_MONITORS, 2, primary, mode);
   }
 
   // One monitor's part of the window against a reference frame of a screen of its own.

@@ -39,10 +39,10 @@ std::ostream& operator<<(std::ostream& out, const LayoutCase& layoutCase) {
 }
 
 // Xinerama's two heads: 800 x 600 at 0,0 and 640 x 480 to its right, top-aligned.
-const ScreenRect kWide{0, 0, 1440, 600};
-const std::vector<ScreenRect> kTwoHeads = {{0, 0, 800, 600}, {800, 0, 1440, 480}};
+const ScreenRect WIDE_SCREEN{0, 0, 1440, 600};
+const std::vector<ScreenRect> TWO_HEADS = {{0, 0, 800, 600}, {800, 0, 1440, 480}};
 
-const LayoutCase kCases[] = {
+const LayoutCase CASES[] = {
     {"one monitor filling the window",
      {0, 0, 800, 600},
      {{0, 0, 800, 600}},
@@ -66,29 +66,29 @@ const LayoutCase kCases[] = {
      {0, 0, 1024, 768}},
     // The shorter head leaves a gap below it; OpenGL counts rows from the bottom.
     {"two heads of different heights",
-     kWide,
-     kTwoHeads,
+     WIDE_SCREEN,
+     TWO_HEADS,
      0,
      MultiMonitorEach,
      {{{0, 0, 800, 600}, 1.0f}, {{800, 120, 640, 480}, 1.0f}},
      {0, 0, 800, 600}},
     {"two heads, across",
-     kWide,
-     kTwoHeads,
+     WIDE_SCREEN,
+     TWO_HEADS,
      0,
      MultiMonitorAcross,
      {{{0, 0, 1440, 600}, 1.8f}},
      {0, 0, 800, 600}},
     {"two heads, primary only",
-     kWide,
-     kTwoHeads,
+     WIDE_SCREEN,
+     TWO_HEADS,
      0,
      MultiMonitorPrimaryOnly,
      {{{0, 0, 800, 600}, 1.0f}},
      {0, 0, 800, 600}},
     {"the second head primary, primary only",
-     kWide,
-     kTwoHeads,
+     WIDE_SCREEN,
+     TWO_HEADS,
      1,
      MultiMonitorPrimaryOnly,
      {{{800, 120, 640, 480}, 1.0f}},
@@ -167,22 +167,22 @@ const LayoutCase kCases[] = {
      {{{0, 0, 640, 480}, 1.0f}},
      {0, 0, 640, 480}},
     {"a primary index out of range",
-     kWide,
-     kTwoHeads,
+     WIDE_SCREEN,
+     TWO_HEADS,
      5,
      MultiMonitorPrimaryOnly,
      {{{0, 0, 800, 600}, 1.0f}},
      {0, 0, 800, 600}},
     {"an unknown choice draws on each monitor",
-     kWide,
-     kTwoHeads,
+     WIDE_SCREEN,
+     TWO_HEADS,
      0,
      7,
      {{{0, 0, 800, 600}, 1.0f}, {{800, 120, 640, 480}, 1.0f}},
      {0, 0, 800, 600}},
     {"a negative choice draws on each monitor",
-     kWide,
-     kTwoHeads,
+     WIDE_SCREEN,
+     TWO_HEADS,
      0,
      -1,
      {{{0, 0, 800, 600}, 1.0f}, {{800, 120, 640, 480}, 1.0f}},
@@ -203,7 +203,7 @@ TEST_P(LayoutTable, ViewportsAndOverlay) {
   EXPECT_EQ(layout.overlay, c.overlay);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arrangements, LayoutTable, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Arrangements, LayoutTable, ::testing::ValuesIn(CASES));
 
 // One monitor draws exactly as a window of its own always has: the usual aspect, and the whole
 // picture of the screen.
@@ -225,7 +225,7 @@ TEST(MonitorLayout, ASingleMonitorKeepsTheWholePictureAndTheExactAspect) {
 
 // Each monitor reflects its own part of a picture of the whole window, bottom row first.
 TEST(MonitorLayout, EachMonitorReflectsItsOwnPartOfTheScreen) {
-  const MonitorLayout each = LayOutMonitors(kWide, kTwoHeads.data(), 2, 0, MultiMonitorEach);
+  const MonitorLayout each = LayOutMonitors(WIDE_SCREEN, TWO_HEADS.data(), 2, 0, MultiMonitorEach);
   const SurfaceViewport& right = each.viewports[1];
   EXPECT_FLOAT_EQ(right.textureLeft, 800.0f / 1440);
   EXPECT_FLOAT_EQ(right.textureBottom, 120.0f / 600);
@@ -244,7 +244,7 @@ TEST(MonitorLayout, EachMonitorReflectsItsOwnPartOfTheScreen) {
   EXPECT_FLOAT_EQ(leftOfPrimary.textureHeight, 768.0f / 800);
 
   const SurfaceViewport across =
-      LayOutMonitors(kWide, kTwoHeads.data(), 2, 0, MultiMonitorAcross).viewports[0];
+      LayOutMonitors(WIDE_SCREEN, TWO_HEADS.data(), 2, 0, MultiMonitorAcross).viewports[0];
   EXPECT_EQ(across.textureLeft, 0.0f);
   EXPECT_EQ(across.textureWidth, 1.0f);
   EXPECT_EQ(across.textureHeight, 1.0f);
@@ -261,8 +261,8 @@ TEST(MonitorLayout, MoreMonitorsThanItHoldsAndAnEmptyWindow) {
   EXPECT_EQ(layout.viewports[MAX_MONITORS - 1].area.x, (MAX_MONITORS - 1) * 100);
 
   const ScreenRect empty{0, 0, 0, 600};
-  EXPECT_EQ(LayOutMonitors(empty, kTwoHeads.data(), 2, 0, MultiMonitorEach).viewportCount, 0);
-  EXPECT_EQ(LayOutMonitors(kWide, nullptr, 3, 0, MultiMonitorEach).viewportCount, 1);
+  EXPECT_EQ(LayOutMonitors(empty, TWO_HEADS.data(), 2, 0, MultiMonitorEach).viewportCount, 0);
+  EXPECT_EQ(LayOutMonitors(WIDE_SCREEN, nullptr, 3, 0, MultiMonitorEach).viewportCount, 1);
 }
 
 } // namespace
