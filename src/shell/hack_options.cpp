@@ -1,0 +1,368 @@
+// Reading the X11 program's command line: the hack contract's own options, then the effect's
+// table. Values are checked completely (the whole text must read, and fall in range) so that a
+// typing slip is refused instead of silently becoming a default.
+#include "shell/hack_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr uint64_t LARGEST_WINDOW_ID = 0xFFFFFFFFu;
+
+// The option's name without its one or two leading dashes, and the value written after an
+// equals sign, if any. Returns false for a word that is not an option.
+bool SplitOption(const char* word, std::string* name, std::string* inlineValue, bool* hasInline) {
+  if (word[0] != '-' || word[1] == '\0') {
+    return false;
+  }
+  const char* start = word[1] == '-' ? word + 2 : word + 1;
+  const char* equals = std::strchr(start, '=');
+  *hasInline = equals != nullptr;
+  if (equals != nullptr) {
+    name->assign(start, equals);
+    inlineValue->assign(equals + 1);
+  } else {
+    name->assign(start);
+    inlineValue->clear();
+  }
+  return !name->empty();
+}
+
+bool ReadDouble(const char* text, double* value) {
+  if (text[0] == '\0') {
+    return false;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const double read = std::strtod(text, &end);
+  if (*end != '\0' || errno == ERANGE || !std::isfinite(read)) {
+    return false;
+  }
+  *value = read;
+  return true;
+}
+
+bool ReadInteger(const char* text, int64_t* value) {
+  if (text[0] == '\0') {
+    return false;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const long long read = std::strtoll(text, &end, 10);
+  if (*end != '\0' || errno == ERANGE) {
+    return false;
+  }
+  *value = read;
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  return -1;
+}
+
+// #RRGGBB as the store keeps colours: 0x00BBGGRR.
+bool ReadColour(const char* text, int32_t* colour) {
+  if (text[0] == '#') {
+    ++text;
+  }
+  if (std::strlen(text) != 6) {
+    return false;
+  }
+  int32_t channels[3] = {};
+  for (int c = 0; c < 3; ++c) {
+    const int high = HexDigit(text[c * 2]);
+    const int low = HexDigit(text[c * 2 + 1]);
+    if (high < 0 || low < 0) {
+      return false;
+    }
+    channels[c] = high * 16 + low;
+  }
+  *colour = channels[0] | (channels[1] << 8) | (channels[2] << 16);
+  return true;
+}
+
+// Shortest text for a range end: 20, 0.1, 3.
+std::string NumberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+std::string Quoted(const char* value) {
+  return std::string("\"") + value + "\"";
+}
+
+bool Refuse(std::string* message, const std::string& text) {
+  *message = text;
+  return false;
+}
+
+bool ApplyEffectOption(const EffectOption& option, const char* value, std::string* message) {
+  const std::string name = std::string("--") + option.name;
+  switch (option.kind) {
+  case EffectOptionKind::Number: {
+    double read = 0;
+    if (!ReadDouble(value, &read) || read < option.low || read > option.high) {
+      return Refuse(message, name + " takes a number from " + NumberText(option.low) + " to " +
+                                 NumberText(option.high) + ", not " + Quoted(value));
+    }
+    *option.number = static_cast<float>(read);
+    return true;
+  }
+  case EffectOptionKind::Integer: {
+    int64_t read = 0;
+    if (!ReadInteger(value, &read) || read < option.low || read > option.high) {
+      return Refuse(message, name + " takes a whole number from " + NumberText(option.low) +
+                                 " to " + NumberText(option.high) + ", not " + Quoted(value));
+    }
+    *option.integer = static_cast<int32_t>(read);
+    return true;
+  }
+  case EffectOptionKind::Colour:
+    if (!ReadColour(value, option.integer)) {
+      return Refuse(message, name + " takes a colour as #RRGGBB, not " + Quoted(value));
+    }
+    return true;
+  case EffectOptionKind::Custom:
+    return option.apply(value, message);
+  case EffectOptionKind::Switch:
+    break;
+  }
+  return Refuse(message, name + " takes no value");
+}
+
+// The effect's option of that name, or a switch's "no-" form (*negated set).
+const EffectOption* FindEffectOption(const EffectOptionTable& effect, const std::string& name,
+                                     bool* negated) {
+  *negated = false;
+  for (size_t k = 0; k < effect.count; ++k) {
+    if (name == effect.options[k].name) {
+      return &effect.options[k];
+    }
+  }
+  if (name.compare(0, 3, "no-") == 0) {
+    for (size_t k = 0; k < effect.count; ++k) {
+      if (effect.options[k].kind == EffectOptionKind::Switch &&
+          name.compare(3, std::string::npos, effect.options[k].name) == 0) {
+        *negated = true;
+        return &effect.options[k];
+      }
+    }
+  }
+  return nullptr;
+}
+
+bool ReadGeometry(const char* text, int32_t* width, int32_t* height) {
+  int64_t sides[2] = {};
+  const char* cursor = text;
+  for (int k = 0; k < 2; ++k) {
+    char* end = nullptr;
+    if (*cursor < '0' || *cursor > '9') {
+      return false;
+    }
+    errno = 0;
+    sides[k] = std::strtoll(cursor, &end, 10);
+    if (errno == ERANGE || sides[k] < 1 || sides[k] > MAX_HACK_WINDOW_SIDE) {
+      return false;
+    }
+    cursor = end;
+    if (k == 0) {
+      if (*cursor != 'x' && *cursor != 'X') {
+        return false;
+      }
+      ++cursor;
+    }
+  }
+  if (*cursor != '\0') {
+    return false;
+  }
+  *width = static_cast<int32_t>(sides[0]);
+  *height = static_cast<int32_t>(sides[1]);
+  return true;
+}
+
+// The contract's options that take a value. Returns false with a message when the value is bad.
+bool ApplyHackValue(const std::string& name, const char* value, HackCommand* command,
+                    std::string* message) {
+  if (name == "window-id") {
+    if (!ParseWindowId(value, &command->windowId)) {
+      return Refuse(message, "-window-id takes a window number (decimal, or hexadecimal after "
+                             "0x), not " +
+                                 Quoted(value));
+    }
+    command->target = HackTarget::WindowId;
+    return true;
+  }
+  if (name == "delay") {
+    int64_t read = 0;
+    if (!ReadInteger(value, &read) || read < 0 || read > MAX_HACK_DELAY_MICROSECONDS) {
+      return Refuse(message, "-delay takes microseconds from 0 to " +
+                                 std::to_string(MAX_HACK_DELAY_MICROSECONDS) + ", not " +
+                                 Quoted(value));
+    }
+    command->delayMicroseconds = read;
+    return true;
+  }
+  // geometry
+  if (!ReadGeometry(value, &command->windowWidth, &command->windowHeight)) {
+    return Refuse(message, "-geometry takes WIDTHxHEIGHT, each from 1 to " +
+                               std::to_string(MAX_HACK_WINDOW_SIDE) + ", not " + Quoted(value));
+  }
+  return true;
+}
+
+// The contract's options without a value; false when the name is not one of them.
+bool ApplyHackFlag(const std::string& name, HackCommand* command) {
+  if (name == "root") {
+    command->target = HackTarget::Root;
+  } else if (name == "window") {
+    command->target = HackTarget::OwnWindow;
+  } else if (name == "fps") {
+    command->showFrameRate = true;
+  } else if (name == "no-fps") {
+    command->showFrameRate = false;
+  } else if (name == "help" || name == "h") {
+    command->help = true;
+  } else if (name == "sysinfo") {
+    command->systemInfo = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TakesHackValue(const std::string& name) {
+  return name == "window-id" || name == "delay" || name == "geometry";
+}
+
+} // namespace
+
+bool ParseWindowId(const char* text, uint64_t* id) {
+  if (text == nullptr || text[0] == '\0') {
+    return false;
+  }
+  const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* digits = hex ? text + 2 : text;
+  if (digits[0] == '\0') {
+    return false;
+  }
+  uint64_t value = 0;
+  for (const char* p = digits; *p != '\0'; ++p) {
+    const int digit = hex ? HexDigit(*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
+    if (digit < 0) {
+      return false;
+    }
+    value = value * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
+    if (value > LARGEST_WINDOW_ID) {
+      return false;
+    }
+  }
+  if (value == 0) {
+    return false;
+  }
+  *id = value;
+  return true;
+}
+
+bool ParseHackCommandLine(int argc, const char* const* argv, const EffectOptionTable& effect,
+                          HackCommand* command, std::string* message) {
+  for (int k = 1; k < argc; ++k) {
+    std::string name;
+    std::string inlineValue;
+    bool hasInline = false;
+    if (!SplitOption(argv[k], &name, &inlineValue, &hasInline)) {
+      return Refuse(message, "unexpected argument " + Quoted(argv[k]) + " (options start with -)");
+    }
+    bool negated = false;
+    const EffectOption* option = FindEffectOption(effect, name, &negated);
+    const bool takesValue =
+        option != nullptr ? option->kind != EffectOptionKind::Switch : TakesHackValue(name);
+    if (!takesValue) {
+      if (hasInline) {
+        return Refuse(message, "-" + name + " takes no value");
+      }
+      if (option != nullptr) {
+        *option->integer = negated ? 0 : 1;
+        continue;
+      }
+      if (!ApplyHackFlag(name, command)) {
+        return Refuse(message, "unknown option " + Quoted(argv[k]));
+      }
+      continue;
+    }
+    const char* value = nullptr;
+    if (hasInline) {
+      value = inlineValue.c_str();
+    } else if (k + 1 < argc) {
+      value = argv[++k];
+    } else {
+      return Refuse(message, "-" + name + " needs a value");
+    }
+    const bool applied = option != nullptr ? ApplyEffectOption(*option, value, message)
+                                           : ApplyHackValue(name, value, command, message);
+    if (!applied) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string HackUsage(const char* program, const EffectOptionTable& effect) {
+  std::string text = std::string("Usage: ") + program + " [options]\n\n";
+  text += "Where to draw:\n"
+          "  -root               the root window, or the virtual root that XScreenSaver names in\n"
+          "                      XSCREENSAVER_WINDOW\n"
+          "  -window-id ID       a window another program made (decimal, or hexadecimal after "
+          "0x)\n"
+          "  -window             a resizable window of its own (the default)\n"
+          "  -geometry WxH       that window's size (default " +
+          std::to_string(DEFAULT_HACK_WINDOW_WIDTH) + "x" +
+          std::to_string(DEFAULT_HACK_WINDOW_HEIGHT) + ")\n";
+  text += "\nFrames:\n"
+          "  -fps                show the frame rate (default: off)\n"
+          "  -delay N            microseconds to wait between frames, 0 to " +
+          std::to_string(MAX_HACK_DELAY_MICROSECONDS) + " (default 0: as fast as possible)\n";
+  text += "\nThe liquid:\n";
+  for (size_t k = 0; k < effect.count; ++k) {
+    const EffectOption& option = effect.options[k];
+    std::string left = std::string("  --") + option.name;
+    if (option.kind == EffectOptionKind::Switch) {
+      left += ", --no-" + std::string(option.name);
+    } else {
+      left += std::string(" ") + option.valueName;
+    }
+    std::string right = option.help;
+    if (option.kind == EffectOptionKind::Number || option.kind == EffectOptionKind::Integer) {
+      right += ", " + NumberText(option.low) + " to " + NumberText(option.high);
+    }
+    right += std::string(" (default ") + option.defaultText + ")";
+    const size_t column = 30;
+    if (left.size() + 1 >= column) {
+      text += left + "\n" + std::string(column, ' ') + right + "\n";
+    } else {
+      text += left + std::string(column - left.size(), ' ') + right + "\n";
+    }
+  }
+  text += "\nOther:\n"
+          "  --sysinfo           print the system report (for support mails) and end\n"
+          "  --help              print this text and end\n";
+  text += "\nEvery option may be written with one dash or two. Wrong values are refused with a\n"
+          "message and exit status 2. There is no configuration file: the settings are these\n"
+          "options, which XScreenSaver's settings program writes from meniscus.xml.\n"
+          "\nOn Linux there is no update check (the distribution updates the program), no\n"
+          "display-mode switch, and no password: the XScreenSaver daemon locks the screen.\n";
+  return text;
+}
