@@ -70,12 +70,14 @@ function(meniscus_add_sources name)
   target_sources(meniscus_${name} PRIVATE ${sources})
 endfunction()
 
-# OpenGL 1.1 with GLU: the system's on Windows, Mesa's off-screen OSMesa elsewhere.
+# OpenGL 1.1 with GLU: the system's on Windows. On Linux the gl* entry points come with the
+# context back end an executable links (src/gl), so this is GLU alone.
 add_library(meniscus_opengl INTERFACE)
 if(WIN32)
   target_link_libraries(meniscus_opengl INTERFACE opengl32 glu32 gdi32)
 else()
-  find_library(OSMESA_LIBRARY OSMesa REQUIRED)
   find_library(GLU_LIBRARY GLU REQUIRED)
-  target_link_libraries(meniscus_opengl INTERFACE ${OSMESA_LIBRARY} ${GLU_LIBRARY})
+  target_link_libraries(meniscus_opengl INTERFACE ${GLU_LIBRARY})
+  # Xlib for the X11 program and its tests, everywhere in the tree.
+  find_package(X11 REQUIRED)
 endif()

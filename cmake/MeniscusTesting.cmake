@@ -17,17 +17,23 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-# meniscus_add_test(name SOURCES ... LIBS ... [RESOURCE_LOCK lock]): one GoogleTest executable,
-# its cases listed by running it (under Wine when cross-compiling) just before the tests run. Cases
-# of executables naming the same lock never run at the same time (shared registry values). Cases
-# of a RUN_SERIAL executable run alone (screenshots of their own windows).
+# meniscus_add_test(name SOURCES ... LIBS ... [RESOURCE_LOCK lock] [GLX]): one GoogleTest
+# executable, its cases listed by running it (under Wine when cross-compiling) just before the
+# tests run. Cases of executables naming the same lock never run at the same time (shared registry
+# values, the X display). Cases of a RUN_SERIAL executable run alone (screenshots of their own
+# windows). On Linux a test draws through OSMesa, or through GLX on $DISPLAY when it says GLX.
 function(meniscus_add_test name)
-  cmake_parse_arguments(ARG "RUN_SERIAL" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "RUN_SERIAL;GLX" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   meniscus_filter_platform_sources(sources ${ARG_SOURCES})
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests
                                              ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  if(NOT WIN32 AND ARG_GLX)
+    target_link_libraries(${name} PRIVATE meniscus_gl_glx)
+  elseif(NOT WIN32)
+    target_link_libraries(${name} PRIVATE meniscus_gl_osmesa)
+  endif()
   add_dependencies(${name} literals)
   set(lock_property)
   if(ARG_RESOURCE_LOCK)

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds everything and runs every test: native, native under ASan/UBSan, and the Windows build
-# under Wine on a private Xvfb. Ends with one line "N passed, N failed, N skipped" over all
+# Builds everything and runs every test on a private Xvfb: native, native under ASan/UBSan, and
+# the Windows build under Wine. Ends with one line "N passed, N failed, N skipped" over all
 # suites and exits non-zero on any failure.
 set -u
 cd "$(dirname "$0")/.."
@@ -50,19 +50,22 @@ test_suite() {
   count_ctest "$logs/$1-test.log"
 }
 
+# One private Xvfb for every suite: the X11 program's tests draw on it natively, the Windows
+# tests under Wine.
+start_xvfb || exit 1
+trap stop_services EXIT
+
 build_suite native && test_suite native "$jobs"
 build_suite sanitize && test_suite sanitize "$jobs"
 
 # Wine tests mostly wait on windows, timers and sockets: run more at once than there are cores.
 if build_suite win64; then
-  start_xvfb || exit 1
   export WINEPREFIX="$root/build/win64/wineprefix"
-  trap stop_services EXIT
   start_wineserver "$root/build/win64/wine-run"
   test_suite win64 8
-  stop_services
-  trap - EXIT
 fi
+stop_services
+trap - EXIT
 
 echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/platform_types.h"
 #include "common/scoped_handle.h"
@@ -31,6 +32,12 @@ void PresentFrame(NativeDC dc);
 // Writes 0 x 0 when neither can be read.
 void DrawableSize(NativeWindow window, NativeDC dc, int32_t* width, int32_t* height);
 
+// Linux back ends: the driver's vendor, renderer and version strings, read from a context of the
+// back end's own (a small off-screen surface, or a small unmapped window on $DISPLAY); the window
+// is not used. False when no context can be made or a string is missing.
+bool ReadDriverStrings(NativeWindow window, std::string* vendor, std::string* renderer,
+                       std::string* version);
+
 // The drawing target of the off-screen build: RGBA pixels, bottom row first, owned by the caller
 // and at least width * height * 4 bytes long.
 struct OffscreenSurface {
@@ -47,6 +54,7 @@ constexpr uint32_t PIXEL_SUPPORT_OPENGL = 0x20;
 constexpr uint32_t PIXEL_GENERIC_FORMAT = 0x40;
 constexpr uint32_t PIXEL_GENERIC_ACCELERATED = 0x1000;
 constexpr int32_t PIXEL_TYPE_RGBA = 0;
+constexpr int32_t PIXEL_TYPE_COLOR_INDEX = 1;
 
 struct PixelFormatTraits {
   uint32_t flags = 0;

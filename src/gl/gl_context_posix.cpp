@@ -3,12 +3,14 @@
 #include <GL/osmesa.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "gl/gl_context.h"
 
 namespace {
 
 constexpr GLint DEPTH_BITS = 24;
+constexpr int32_t QUERY_SURFACE_SIDE = 4;
 
 bool ShowError(const char* message) {
   std::fprintf(stderr, "Error: %s\n", message);
@@ -55,4 +57,24 @@ void DrawableSize(NativeWindow window, NativeDC dc, int32_t* width, int32_t* hei
   const auto* surface = static_cast<const OffscreenSurface*>(dc != nullptr ? dc : window);
   *width = surface != nullptr ? surface->width : 0;
   *height = surface != nullptr ? surface->height : 0;
+}
+
+bool ReadDriverStrings(NativeWindow, std::string* vendor, std::string* renderer,
+                       std::string* version) {
+  std::vector<uint8_t> pixels(QUERY_SURFACE_SIDE * QUERY_SURFACE_SIDE * 4);
+  OffscreenSurface surface{QUERY_SURFACE_SIDE, QUERY_SURFACE_SIDE, pixels.data()};
+  NativeGLContext context = nullptr;
+  if (!SetUpGLContext(&surface, &context, nullptr)) {
+    return false;
+  }
+  const auto text = [](GLenum name) { return reinterpret_cast<const char*>(glGetString(name)); };
+  const bool read =
+      text(GL_VENDOR) != nullptr && text(GL_RENDERER) != nullptr && text(GL_VERSION) != nullptr;
+  if (read) {
+    *vendor = text(GL_VENDOR);
+    *renderer = text(GL_RENDERER);
+    *version = text(GL_VERSION);
+  }
+  ReleaseGLContext(&surface, context);
+  return read;
 }

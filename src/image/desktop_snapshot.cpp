@@ -15,3 +15,8 @@ void BgrxToRgb(const uint8_t* bgrx, int64_t pixelCount, uint8_t* rgb) {
     rgb[2] = bgrx[0];
   }
 }
+
+int32_t SnapshotSourceCoordinate(int32_t index, int32_t side, int32_t sourceSide) {
+  const int64_t middle = (int64_t{index} * 2 + 1) * sourceSide / (int64_t{side} * 2);
+  return static_cast<int32_t>(middle < sourceSide ? middle : sourceSide - 1);
+}

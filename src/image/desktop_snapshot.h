@@ -14,6 +14,10 @@ int32_t SnapshotSide(int32_t screenSide);
 // held. Where the platform offers no capture, always false.
 bool SnapshotDesktop(uint8_t** pixels, int32_t* width, int32_t* height);
 
+// The source pixel that a snapshot pixel takes when a side of sourceSide pixels is sampled into
+// `side` pixels: the one under the middle of its cell (0 ... sourceSide - 1).
+int32_t SnapshotSourceCoordinate(int32_t index, int32_t side, int32_t sourceSide);
+
 // Turns pixels of 4 bytes in B, G, R, unused order into 3 bytes in R, G, B order, rows kept as
 // they are.
 void BgrxToRgb(const uint8_t* bgrx, int64_t pixelCount, uint8_t* rgb);

@@ -248,6 +248,45 @@ bool TakesHackValue(const std::string& name) {
   return name == "window-id" || name == "delay" || name == "geometry";
 }
 
+constexpr size_t USAGE_INDENT = 2;
+constexpr size_t USAGE_COLUMN = 30;
+constexpr size_t USAGE_WIDTH = 79;
+
+// One option of the usage text: its words from the third column, its description from the
+// thirtieth, wrapped at word ends to lines of at most 79 characters.
+std::string UsageLine(const std::string& option, const std::string& description) {
+  std::string text = std::string(USAGE_INDENT, ' ') + option;
+  if (text.size() + 1 > USAGE_COLUMN) {
+    text += "\n" + std::string(USAGE_COLUMN, ' ');
+  } else {
+    text += std::string(USAGE_COLUMN - text.size(), ' ');
+  }
+  size_t lineLength = USAGE_COLUMN;
+  size_t start = 0;
+  bool firstWord = true;
+  while (start < description.size()) {
+    size_t end = description.find(' ', start);
+    if (end == std::string::npos) {
+      end = description.size();
+    }
+    const std::string word = description.substr(start, end - start);
+    if (!firstWord && lineLength + 1 + word.size() > USAGE_WIDTH) {
+      text += "\n" + std::string(USAGE_COLUMN, ' ');
+      lineLength = USAGE_COLUMN;
+      firstWord = true;
+    }
+    if (!firstWord) {
+      text += ' ';
+      ++lineLength;
+    }
+    text += word;
+    lineLength += word.size();
+    firstWord = false;
+    start = end + 1;
+  }
+  return text + "\n";
+}
+
 } // namespace
 
 bool ParseWindowId(const char* text, uint64_t* id) {
@@ -321,24 +360,25 @@ bool ParseHackCommandLine(int argc, const char* const* argv, const EffectOptionT
 }
 
 std::string HackUsage(const char* program, const EffectOptionTable& effect) {
-  std::string text = std::string("Usage: ") + program + " [options]\n\n";
-  text += "Where to draw:\n"
-          "  -root               the root window, or the virtual root that XScreenSaver names in\n"
-          "                      XSCREENSAVER_WINDOW\n"
-          "  -window-id ID       a window another program made (decimal, or hexadecimal after "
-          "0x)\n"
-          "  -window             a resizable window of its own (the default)\n"
-          "  -geometry WxH       that window's size (default " +
-          std::to_string(DEFAULT_HACK_WINDOW_WIDTH) + "x" +
-          std::to_string(DEFAULT_HACK_WINDOW_HEIGHT) + ")\n";
-  text += "\nFrames:\n"
-          "  -fps                show the frame rate (default: off)\n"
-          "  -delay N            microseconds to wait between frames, 0 to " +
-          std::to_string(MAX_HACK_DELAY_MICROSECONDS) + " (default 0: as fast as possible)\n";
+  std::string text = std::string("Usage: ") + program + " [options]\n\nWhere to draw:\n";
+  text += UsageLine("-root", "the root window, or the virtual root that XScreenSaver names in "
+                             "XSCREENSAVER_WINDOW");
+  text += UsageLine("-window-id ID", "a window another program made (decimal, or hexadecimal "
+                                     "after 0x)");
+  text += UsageLine("-window", "a resizable window of its own (the default); q or Escape closes "
+                               "it");
+  text += UsageLine("-geometry WxH", "that window's size (default " +
+                                         std::to_string(DEFAULT_HACK_WINDOW_WIDTH) + "x" +
+                                         std::to_string(DEFAULT_HACK_WINDOW_HEIGHT) + ")");
+  text += "\nFrames:\n";
+  text += UsageLine("-fps", "show the frame rate (default off)");
+  text += UsageLine("-delay N", "microseconds to wait between frames, 0 to " +
+                                    std::to_string(MAX_HACK_DELAY_MICROSECONDS) +
+                                    " (default 0: as fast as it can)");
   text += "\nThe liquid:\n";
   for (size_t k = 0; k < effect.count; ++k) {
     const EffectOption& option = effect.options[k];
-    std::string left = std::string("  --") + option.name;
+    std::string left = std::string("--") + option.name;
     if (option.kind == EffectOptionKind::Switch) {
       left += ", --no-" + std::string(option.name);
     } else {
@@ -349,19 +389,15 @@ std::string HackUsage(const char* program, const EffectOptionTable& effect) {
       right += ", " + NumberText(option.low) + " to " + NumberText(option.high);
     }
     right += std::string(" (default ") + option.defaultText + ")";
-    const size_t column = 30;
-    if (left.size() + 1 >= column) {
-      text += left + "\n" + std::string(column, ' ') + right + "\n";
-    } else {
-      text += left + std::string(column - left.size(), ' ') + right + "\n";
-    }
+    text += UsageLine(left, right);
   }
-  text += "\nOther:\n"
-          "  --sysinfo           print the system report (for support mails) and end\n"
-          "  --help              print this text and end\n";
-  text += "\nEvery option may be written with one dash or two. Wrong values are refused with a\n"
-          "message and exit status 2. There is no configuration file: the settings are these\n"
-          "options, which XScreenSaver's settings program writes from meniscus.xml.\n"
+  text += "\nOther:\n";
+  text += UsageLine("--sysinfo", "print the system report (for support mails) and end");
+  text += UsageLine("--help", "print this text and end");
+  text += "\nEvery option may be written with one dash or two. Wrong values are refused\n"
+          "with a message and exit status 2. There is no configuration file: the settings\n"
+          "are these options, which XScreenSaver's settings program writes from\n"
+          "meniscus.xml.\n"
           "\nOn Linux there is no update check (the distribution updates the program), no\n"
           "display-mode switch, and no password: the XScreenSaver daemon locks the screen.\n";
   return text;

@@ -29,11 +29,16 @@ bool IdentifyProcessor(std::string& line) {
 } // namespace
 
 std::string AssembleSystemInfoReport(const SystemInfoParts& parts) {
-  std::string report = "Windows:     " + parts.windowsName;
-  if (parts.server) {
-    report += " Server";
+  std::string report;
+  if (!parts.linuxSystem.empty()) {
+    report = "Linux:       " + parts.linuxSystem + LINE_END;
+  } else {
+    report = "Windows:     " + parts.windowsName;
+    if (parts.server) {
+      report += " Server";
+    }
+    report += " " + parts.versionText + LINE_END;
   }
-  report += " " + parts.versionText + LINE_END;
   report += "Processor:   ";
   report += parts.processorKnown ? parts.processorLine : CPU_ERROR_TEXT;
   report += LINE_END;
@@ -58,6 +63,7 @@ std::string BuildSystemInfoReport(NativeWindow window) {
   parts.windowsName = WindowsName();
   parts.server = version.server;
   parts.versionText = version.versionText;
+  parts.linuxSystem = DescribeLinuxSystem();
   parts.processorKnown = IdentifyProcessor(parts.processorLine);
   parts.openGLText = DescribeOpenGL(window);
   return AssembleSystemInfoReport(parts);

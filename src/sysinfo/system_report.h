@@ -24,6 +24,9 @@ struct SystemInfoParts {
   std::string processorLine;
   uint64_t totalPhysicalBytes = 0;
   std::string openGLText; // lines 4 to 6 without the last CR LF, or the error line
+  // Where it is not empty (on Linux), the first line is "Linux:" and this text instead of the
+  // Windows name and version.
+  std::string linuxSystem;
 };
 
 // Lays the parts out as the report's lines, each label 13 characters wide.
@@ -36,6 +39,10 @@ std::string DescribeOpenGL(NativeWindow window);
 // "GL_VENDOR:   ..." CR LF "GL_RENDERER: ..." CR LF "GL_VERSION:  ...", or the error line when
 // any string is null.
 std::string OpenGLLines(const char* vendor, const char* renderer, const char* version);
+
+// The Linux system: the distribution from /etc/os-release and the kernel from uname. Empty on
+// Windows.
+std::string DescribeLinuxSystem();
 
 // The machine's physical memory in bytes; 0 when it cannot be asked.
 uint64_t TotalPhysicalMemory();

@@ -1,23 +1,44 @@
-// The report's sources where there is no Win32: physical memory from sysconf, the OpenGL strings
-// of a small off-screen context, and no clipboard.
+// The report's sources on Linux: the distribution and kernel, physical memory from sysconf, the
+// OpenGL strings of the context back end the program links (GLX on the display, or OSMesa off
+// screen), and no clipboard.
+#include <sys/utsname.h>
 #include <unistd.h>
 
-#include <GL/gl.h>
-
-#include <vector>
+#include <fstream>
+#include <sstream>
 
 #include "gl/gl_context.h"
+#include "sysinfo/linux_release.h"
 #include "sysinfo/system_report.h"
 
 namespace {
 
-constexpr int32_t SURFACE_SIDE = 4;
+// os-release's two places, as systemd documents them.
+constexpr const char* OS_RELEASE_PATHS[] = {"/etc/os-release", "/usr/lib/os-release"};
 
-const char* GLText(GLenum name) {
-  return reinterpret_cast<const char*>(glGetString(name));
+std::string ReadTextFile(const char* path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 } // namespace
+
+std::string DescribeLinuxSystem() {
+  std::string distribution;
+  for (const char* path : OS_RELEASE_PATHS) {
+    distribution = OsReleaseName(ReadTextFile(path));
+    if (!distribution.empty()) {
+      break;
+    }
+  }
+  utsname kernel = {};
+  if (uname(&kernel) != 0) {
+    return LinuxSystemText(distribution, "", "", "");
+  }
+  return LinuxSystemText(distribution, kernel.sysname, kernel.release, kernel.machine);
+}
 
 uint64_t TotalPhysicalMemory() {
   const long pages = sysconf(_SC_PHYS_PAGES);
@@ -28,20 +49,14 @@ uint64_t TotalPhysicalMemory() {
   return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
 }
 
-// There is no window system binding here; the window is not used.
-std::string DescribeOpenGL(NativeWindow) {
-  std::vector<uint8_t> pixels(SURFACE_SIDE * SURFACE_SIDE * 4);
-  OffscreenSurface surface;
-  surface.width = SURFACE_SIDE;
-  surface.height = SURFACE_SIDE;
-  surface.pixels = pixels.data();
-  NativeGLContext context = nullptr;
-  if (!SetUpGLContext(&surface, &context, nullptr)) {
+std::string DescribeOpenGL(NativeWindow window) {
+  std::string vendor;
+  std::string renderer;
+  std::string version;
+  if (!ReadDriverStrings(window, &vendor, &renderer, &version)) {
     return OpenGLLines(nullptr, nullptr, nullptr);
   }
-  std::string lines = OpenGLLines(GLText(GL_VENDOR), GLText(GL_RENDERER), GLText(GL_VERSION));
-  ReleaseGLContext(&surface, context);
-  return lines;
+  return OpenGLLines(vendor.c_str(), renderer.c_str(), version.c_str());
 }
 
 HResult CopyTextToClipboard(const char* text) {

@@ -36,6 +36,10 @@ HGLOBAL CopyToGlobalBlock(const char* text) {
 
 } // namespace
 
+std::string DescribeLinuxSystem() {
+  return std::string();
+}
+
 uint64_t TotalPhysicalMemory() {
   MEMORYSTATUSEX status = {};
   status.dwLength = sizeof status;

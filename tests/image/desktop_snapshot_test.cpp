@@ -22,4 +22,17 @@ TEST(DesktopSnapshot, BgrxPixelsBecomeRgb) {
   EXPECT_EQ(rgb, (std::vector<uint8_t>{0x30, 0x20, 0x10, 0x03, 0x02, 0x01}));
 }
 
+TEST(DesktopSnapshot, SamplesTheMiddleOfEachCell) {
+  const struct {
+    int32_t index, side, sourceSide, expected;
+  } cases[] = {
+      {0, 1024, 1024, 0},       {1023, 1024, 1024, 1023}, {0, 1024, 1920, 0}, {1, 1024, 1920, 2},
+      {1023, 1024, 1920, 1919}, {511, 512, 768, 767},     {0, 512, 768, 0},   {0, 1, 1, 0},
+      {0, 1, 1000, 500},        {255, 256, 256, 255},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SnapshotSourceCoordinate(c.index, c.side, c.sourceSide), c.expected)
+        << c.index << " of " << c.side << " from " << c.sourceSide;
+}
+
 } // namespace

@@ -1,5 +1,6 @@
-// The user's own picture: PNG decoding into the Image's bottom-first rows, and the refusal of
-// paths and files that are not a picture of sensible size.
+// The user's own picture: PNG decoding into the Image's bottom-first rows, picture files read
+// through libpng and libjpeg-turbo, and the refusal of paths and files that are not a picture of
+// sensible size.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -156,11 +157,13 @@ TEST_F(CustomImageFile, LoadsAPictureFile) {
   ExpectRowsFlipped(image, ReadFixture("filters_rgba.raw"));
 }
 
-// A file far larger than the picture in it: a private ancillary chunk of 72 MB, which a reader
-// skips, before the end chunk.
+// A file far larger than the picture in it: private ancillary chunks of 72 MB in all, which a
+// reader skips, before the end chunk. Each is 6 MB, below the size up to which libpng reads an
+// ancillary chunk at all.
 TEST_F(CustomImageFile, LoadsALargeFile) {
   std::vector<uint8_t> png = ReadFixture("filters_rgba.png");
-  const uint32_t padding = 72000000;
+  const uint32_t padding = 6000000;
+  const int chunks = 12;
   std::vector<uint8_t> chunk(12 + size_t{padding}, 0);
   const uint8_t head[8] = {padding >> 24,
                            (padding >> 16) & 0xFF,
@@ -175,10 +178,96 @@ TEST_F(CustomImageFile, LoadsALargeFile) {
   for (int k = 0; k < 4; ++k) {
     chunk[8 + padding + k] = static_cast<uint8_t>(crc >> (24 - 8 * k));
   }
-  png.insert(png.end() - 12, chunk.begin(), chunk.end());
+  for (int k = 0; k < chunks; ++k) {
+    png.insert(png.end() - 12, chunk.begin(), chunk.end());
+  }
+  ASSERT_GT(png.size(), 72000000u);
   Image image;
   ASSERT_EQ(LoadPictureFile(Write("large.png", png).c_str(), &image), HR_OK);
   ExpectRowsFlipped(image, ReadFixture("filters_rgba.raw"));
+}
+
+TEST_F(CustomImageFile, ReadsPngThroughLibpngWithEveryPixelInPlace) {
+  const struct {
+    const char* png;
+    const char* raw;
+    int32_t channels;
+  } cases[] = {{"filters_rgba.png", "filters_rgba.raw", 4}, {"palette.png", "palette.raw", 4}};
+  for (const auto& c : cases) {
+    Image image;
+    ASSERT_EQ(LoadPictureFile(Write(c.png, ReadFixture(c.png)).c_str(), &image), HR_OK) << c.png;
+    EXPECT_EQ(image.channels, c.channels) << c.png;
+    EXPECT_TRUE(image.dirty) << c.png;
+    ExpectRowsFlipped(image, ReadFixture(c.raw));
+  }
+  const uint8_t bottomUp[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}; // 2 x 2, RGB
+  Image image;
+  ASSERT_EQ(LoadPictureFile(Write("rgb.png", EncodePng(bottomUp, 2, 2, 3)).c_str(), &image), HR_OK);
+  EXPECT_EQ(image.channels, 3);
+  EXPECT_TRUE(std::equal(bottomUp, bottomUp + 12, image.pixels));
+}
+
+// A red-to-blue gradient from top to bottom.
+TEST_F(CustomImageFile, ReadsJpegThroughLibjpeg) {
+  Image image;
+  ASSERT_EQ(LoadPictureFile(Write("gradient.jpg", ReadFixture("gradient.jpg")).c_str(), &image),
+            HR_OK);
+  ASSERT_EQ(image.width, 20);
+  ASSERT_EQ(image.height, 10);
+  ASSERT_EQ(image.channels, 3);
+  EXPECT_TRUE(image.dirty);
+  const uint8_t* bottom = image.pixels;
+  const uint8_t* top = image.pixels + 9 * 20 * 3;
+  EXPECT_GT(bottom[2], 200);
+  EXPECT_LT(bottom[0], 60);
+  EXPECT_GT(top[0], 200);
+  EXPECT_LT(top[2], 60);
+}
+
+// The JPEG's frame header with its height and width rewritten.
+std::vector<uint8_t> JpegWithSize(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height) {
+  for (size_t k = 0; k + 9 < jpeg.size(); ++k) {
+    if (jpeg[k] == 0xFF && jpeg[k + 1] == 0xC0) {
+      jpeg[k + 5] = static_cast<uint8_t>(height >> 8);
+      jpeg[k + 6] = static_cast<uint8_t>(height);
+      jpeg[k + 7] = static_cast<uint8_t>(width >> 8);
+      jpeg[k + 8] = static_cast<uint8_t>(width);
+      break;
+    }
+  }
+  return jpeg;
+}
+
+TEST_F(CustomImageFile, RefusesBadAndOversizedPicturesOfEitherKind) {
+  const std::vector<uint8_t> jpeg = ReadFixture("gradient.jpg");
+  const std::vector<uint8_t> png = ReadFixture("filters_rgba.png");
+  std::vector<uint8_t> cutJpeg = jpeg;
+  cutJpeg.resize(jpeg.size() * 2 / 3);
+  std::vector<uint8_t> damagedJpeg = jpeg;
+  for (size_t k = jpeg.size() / 2; k < jpeg.size() - 2; ++k) {
+    damagedJpeg[k] = 0xFF;
+  }
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    HResult result;
+  } cases[] = {
+      {"cut.jpg", cutJpeg, HR_FAIL},
+      {"damaged.jpg", damagedJpeg, HR_FAIL},
+      {"wide.jpg", JpegWithSize(jpeg, PICTURE_MAX_SIDE + 1, 10), HR_INVALIDARG},
+      {"many.jpg", JpegWithSize(jpeg, 10000, 10000), HR_INVALIDARG},
+      {"wide.png", WithSize(png, PICTURE_MAX_SIDE + 1, 1), HR_INVALIDARG},
+      {"many.png", WithSize(png, 10000, 10000), HR_INVALIDARG},
+      {"signature.jpg", {0xFF, 0xD8}, HR_FAIL},
+      {"gradient.gif", ReadFixture("gradient.gif"), HR_FAIL},
+      {"gradient.tif", ReadFixture("gradient.tif"), HR_FAIL},
+      {"text.png", {'h', 'e', 'l', 'l', 'o'}, HR_FAIL},
+  };
+  for (const auto& c : cases) {
+    Image image;
+    EXPECT_EQ(LoadPictureFile(Write(c.name, c.bytes).c_str(), &image), c.result) << c.name;
+    EXPECT_FALSE(image.HasPixels()) << c.name;
+  }
 }
 
 TEST_F(CustomImageFile, RefusesWhatIsNotAPictureFile) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -184,11 +185,16 @@ TEST(HackCommandLine, RefusesWhatItCannotUseAndSaysWhy) {
 }
 
 TEST(HackCommandLine, UsageListsEveryOptionWithItsRangeAndDefault) {
-  const std::string usage = HackUsage("meniscus", TestTable());
+  const std::string text = HackUsage("meniscus", TestTable());
+  std::string usage;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    usage += (usage.empty() ? "" : " ") + word;
+  }
   for (const char* part : {"-root",
                            "XSCREENSAVER_WINDOW",
                            "-window-id ID",
-                           "-window ",
+                           "-window a resizable window",
                            "-fps",
                            "-delay N",
                            "-geometry",
@@ -203,10 +209,15 @@ TEST(HackCommandLine, UsageListsEveryOptionWithItsRangeAndDefault) {
                            "--sysinfo",
                            "--help",
                            "no update check",
-                           "no\ndisplay-mode switch",
+                           "no display-mode switch",
                            "no password",
                            "exit status 2"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
+  }
+  // It fits a terminal.
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 79u) << line;
   }
 }
 

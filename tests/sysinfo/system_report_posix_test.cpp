@@ -1,4 +1,5 @@
-// The whole report on this machine, with the OpenGL strings of Mesa's off-screen driver.
+// The whole report on this machine: its Linux line, and the OpenGL strings of Mesa's off-screen
+// driver.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,7 +15,9 @@ namespace {
 TEST(MachineReport, HasEveryLineWithMesaStrings) {
   const std::vector<std::string> lines = Lines(BuildSystemInfoReport(nullptr));
   ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[0], "Windows:     unknown Windows version ");
+  // The Linux line; its exact text is the X11 program's test's.
+  EXPECT_EQ(lines[0].rfind("Linux:       ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(", kernel Linux "), std::string::npos) << lines[0];
   EXPECT_EQ(lines[1].rfind("Processor:   ", 0), 0u);
   const uint64_t bytes = static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
   EXPECT_EQ(lines[2], "Memory:      " + std::to_string(bytes >> 20) + " MB");

@@ -34,6 +34,15 @@ TEST(SystemReport, ServerFlagFollowsTheName) {
             "Windows:     Windows XP Server 5.1.2600 Service Pack 1");
 }
 
+TEST(SystemReport, OnLinuxTheFirstLineNamesTheSystem) {
+  SystemInfoParts parts = ExampleParts();
+  parts.linuxSystem = "Debian GNU/Linux 12 (bookworm), kernel Linux 6.1.0 x86_64";
+  const std::string report = AssembleSystemInfoReport(parts);
+  EXPECT_EQ(report.substr(0, report.find("Memory:")),
+            "Linux:       Debian GNU/Linux 12 (bookworm), kernel Linux 6.1.0 x86_64\r\n"
+            "Processor:   Original OEM Intel Pentium III 2000 MHz\r\n");
+}
+
 TEST(SystemReport, FallbacksKeepTheLayout) {
   SystemInfoParts parts;
   parts.windowsName = "unknown Windows version";

@@ -1,0 +1,19 @@
+// The drawing target of the X11 program: a window on a display connection, passed through the
+// portable code as its NativeWindow and NativeDC.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+struct X11Surface {
+  Display* display = nullptr;
+  Window window = 0;
+  // Set by SetUpGLContext from the window's visual: a single-buffered visual (a root window, say)
+  // is drawn into directly and flushed instead of swapped.
+  bool doubleBuffered = true;
+};
+
+// The visual the program's own window is made with: of the screen's visuals that OpenGL draws
+// into, the best by ScorePixelFormat, the first of equals. Null when there is none; free it with
+// XFree.
+XVisualInfo* ChooseGLVisual(Display* display, int screen);
