@@ -41,6 +41,15 @@ std::vector<std::string> Command(const std::vector<std::string>& words) {
   return argv;
 }
 
+// The daemon hands a program's command line to the shell: a path with blanks needs quotes.
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return quoted + "'";
+}
+
 // The processes running the program at `path` (their state is not Z).
 std::vector<pid_t> ProcessesOf(const std::string& path) {
   std::vector<pid_t> found;
@@ -99,7 +108,7 @@ protected:
     settings << "mode: one\nselected: 0\ntimeout: 1:00:00\nlock: False\nfade: False\n"
                 "unfade: False\nsplash: False\ndpmsEnabled: False\n"
                 "programs: \"Meniscus\" "
-             << program_ << " -root --texture desktop \\n\n";
+             << ShellQuoted(program_) << " -root --texture desktop \\n\n";
     settings.close();
     if (geteuid() == 0) {
       ASSERT_EQ(RunToEnd({"/bin/chown", "-R", "nobody:nogroup", home_}, 10, nullptr), 0);
