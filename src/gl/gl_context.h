@@ -25,6 +25,9 @@ struct GLContextCloser {
 };
 using ScopedGLContext = ScopedHandle<GLContextCloser>;
 
+// The address of an extension function of the current context, or null when it has none.
+void* GLFunctionAddress(const char* name);
+
 // Shows the finished frame: SwapBuffers on a window, a finish on an off-screen surface.
 void PresentFrame(NativeDC dc);
 

@@ -48,6 +48,10 @@ void ReleaseGLContext(NativeDC, NativeGLContext context) {
   }
 }
 
+void* GLFunctionAddress(const char* name) {
+  return reinterpret_cast<void*>(OSMesaGetProcAddress(name));
+}
+
 void PresentFrame(NativeDC) {
   glFinish();
 }

@@ -85,6 +85,10 @@ void ReleaseGLContext(NativeDC dc, NativeGLContext context) {
   }
 }
 
+void* GLFunctionAddress(const char* name) {
+  return reinterpret_cast<void*>(wglGetProcAddress(name));
+}
+
 void PresentFrame(NativeDC dc) {
   SwapBuffers(static_cast<HDC>(dc));
 }

@@ -121,6 +121,10 @@ void ReleaseGLContext(NativeDC dc, NativeGLContext context) {
   }
 }
 
+void* GLFunctionAddress(const char* name) {
+  return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
+
 void PresentFrame(NativeDC dc) {
   auto* surface = static_cast<X11Surface*>(dc);
   if (surface->doubleBuffered) {

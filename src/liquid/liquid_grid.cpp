@@ -26,9 +26,9 @@ bool AllocateArrays(LiquidGrid& grid) {
   grid.texCoords = new (std::nothrow) Vec3[count];
   grid.vertexNormals = new (std::nothrow) Vec3[count];
   grid.faceNormals = new (std::nothrow) Vec3[count];
-  grid.stripIndices = new (std::nothrow) uint32_t[4 * static_cast<size_t>(count)];
+  grid.triangleIndices = new (std::nothrow) uint32_t[static_cast<size_t>(grid.triangleIndexCount)];
   return grid.positions && grid.colors && grid.texCoords && grid.vertexNormals &&
-         grid.faceNormals && grid.stripIndices;
+         grid.faceNormals && grid.triangleIndices;
 }
 
 void FillVertices(LiquidGrid& grid) {
@@ -50,14 +50,21 @@ void FillVertices(LiquidGrid& grid) {
   }
 }
 
-// Each pair names the upper row's vertex first, so the cells wind counter-clockwise seen from +z.
-void FillStrips(LiquidGrid& grid) {
+// Both triangles of a cell wind counter-clockwise seen from +z, as the cells of a quad strip
+// that names the upper row's vertex of each pair first.
+void FillTriangles(LiquidGrid& grid) {
   const uint32_t n = static_cast<uint32_t>(grid.N);
-  uint32_t* out = grid.stripIndices;
+  uint32_t* out = grid.triangleIndices;
   for (uint32_t r = 0; r + 1 < static_cast<uint32_t>(grid.M); ++r) {
-    for (uint32_t c = 0; c < n; ++c) {
-      *out++ = (r + 1) * n + c;
-      *out++ = r * n + c;
+    for (uint32_t c = 0; c + 1 < n; ++c) {
+      const uint32_t lowerLeft = r * n + c;
+      const uint32_t upperLeft = lowerLeft + n;
+      *out++ = upperLeft;
+      *out++ = lowerLeft;
+      *out++ = lowerLeft + 1;
+      *out++ = upperLeft + 1;
+      *out++ = upperLeft;
+      *out++ = lowerLeft + 1;
     }
   }
 }
@@ -70,12 +77,13 @@ bool BuildLiquidGrid(int32_t columns, int32_t rows) {
   grid.N = ClampInt(columns, MIN_GRID_COLUMNS, MAX_GRID_COLUMNS);
   grid.M = ClampInt(rows, MIN_GRID_ROWS, MAX_GRID_ROWS);
   grid.vertexCount = grid.N * grid.M;
+  grid.triangleIndexCount = 6 * (grid.N - 1) * (grid.M - 1);
   if (!AllocateArrays(grid) || !AllocateStepBuffers(grid.N, grid.M)) {
     FreeLiquidGrid();
     return false;
   }
   FillVertices(grid);
-  FillStrips(grid);
+  FillTriangles(grid);
   return true;
 }
 
@@ -86,8 +94,9 @@ void FreeLiquidGrid() {
   FreeArray(grid.texCoords);
   FreeArray(grid.vertexNormals);
   FreeArray(grid.faceNormals);
-  delete[] grid.stripIndices;
-  grid.stripIndices = nullptr;
+  delete[] grid.triangleIndices;
+  grid.triangleIndices = nullptr;
+  grid.triangleIndexCount = 0;
   grid.N = 0;
   grid.M = 0;
   grid.vertexCount = 0;

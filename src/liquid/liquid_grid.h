@@ -1,5 +1,5 @@
 // The surface mesh: a grid of N x M vertices over the 1024 x 768 world plane, with the five
-// per-vertex arrays OpenGL draws from and the strip indices.
+// per-vertex arrays OpenGL draws from and the triangle list that draws it.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,12 @@ struct LiquidGrid {
   Vec3* texCoords = nullptr;
   Vec3* vertexNormals = nullptr;
   Vec3* faceNormals = nullptr;
-  uint32_t* stripIndices = nullptr; // M - 1 strips of 2N indices, strip r at r * 2N
+  // Two triangles per cell, six indices, cells row by row: for the cell between rows r and r + 1
+  // and columns c and c + 1, (upper-left, lower-left, lower-right) and (upper-right, upper-left,
+  // lower-right), where the upper row is r + 1. The split along the upper-left to lower-right
+  // diagonal draws the same pixels as a quad strip over the two rows.
+  uint32_t* triangleIndices = nullptr;
+  int32_t triangleIndexCount = 0; // 6 (N - 1) (M - 1)
 };
 
 // The effect's one grid.
@@ -35,7 +40,7 @@ extern LiquidGrid liquidGrid;
 
 // Frees any earlier grid, then builds one of columns x rows vertices (each clamped into the range
 // above) over the world plane: flat heights, white colours, normals (0, 0, 1), texture coordinates
-// spanning 0 ... 1 and one quad strip per row of cells. Also makes the simulation's own buffers
+// spanning 0 ... 1 and the triangle list over all cells. Also makes the simulation's own buffers
 // for that size. Returns false, with everything freed, when memory runs out.
 bool BuildLiquidGrid(int32_t columns, int32_t rows);
 

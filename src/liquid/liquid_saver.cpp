@@ -133,6 +133,7 @@ HResult LiquidSaver::Init(NativeWindow window, NativeDC dc) {
   effectSettings.vertexCount = liquidGrid.vertexCount;
   SetFixedSceneState(width, height);
   drawableLayout = SingleViewportLayout(width, height);
+  FindArrayLocking();
   StartMovement();
   LoadImages(*this);
   frameRateCounter = FrameRateCounter{};

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/opengl.h"
+#include "gl/gl_context.h"
 #include "liquid/effect_settings.h"
 
 namespace {
@@ -15,6 +16,18 @@ constexpr float ASPECT_RATIO = 1.33f;
 constexpr double NEAR_PLANE = 10.0;
 constexpr double FAR_PLANE = 1000.0;
 constexpr GLfloat SHININESS = 50.0f;
+constexpr char COMPILED_VERTEX_ARRAY[] = "GL_EXT_compiled_vertex_array";
+
+using LockArraysFunction = void(APIENTRY*)(GLint first, GLsizei count);
+using UnlockArraysFunction = void(APIENTRY*)();
+
+// The context's glLockArraysEXT and glUnlockArraysEXT; both null when it has not both.
+struct ArrayLocking {
+  LockArraysFunction lock = nullptr;
+  UnlockArraysFunction unlock = nullptr;
+};
+
+ArrayLocking arrayLocking;
 
 void SetLight() {
   const GLfloat position[] = {0, 0, 1, 1};
@@ -120,6 +133,38 @@ SurfaceTexturing ChooseTexturing(int32_t textureMode, const char* customImagePat
   return texturing;
 }
 
+bool HasGLExtension(const char* extensions, const char* name) {
+  const size_t length = std::strlen(name);
+  if (extensions == nullptr || length == 0) {
+    return false;
+  }
+  for (const char* at = std::strstr(extensions, name); at != nullptr;
+       at = std::strstr(at + 1, name)) {
+    const bool startsWord = at == extensions || at[-1] == ' ';
+    const bool endsWord = at[length] == ' ' || at[length] == '\0';
+    if (startsWord && endsWord) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FindArrayLocking() {
+  arrayLocking = ArrayLocking{};
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (!HasGLExtension(extensions, COMPILED_VERTEX_ARRAY)) {
+    return false;
+  }
+  ArrayLocking found;
+  found.lock = reinterpret_cast<LockArraysFunction>(GLFunctionAddress("glLockArraysEXT"));
+  found.unlock = reinterpret_cast<UnlockArraysFunction>(GLFunctionAddress("glUnlockArraysEXT"));
+  if (found.lock == nullptr || found.unlock == nullptr) {
+    return false;
+  }
+  arrayLocking = found;
+  return true;
+}
+
 void SetViewport(int32_t width, int32_t height) {
   glViewport(0, 0, width, height);
 }
@@ -190,7 +235,7 @@ void SetSurfacePose(const SurfacePose& pose) {
 }
 
 void DrawLiquidSurface(const LiquidGrid& grid, bool sphereMapped, bool colorTweakEnabled) {
-  if (grid.positions == nullptr || grid.stripIndices == nullptr) {
+  if (grid.positions == nullptr || grid.triangleIndices == nullptr) {
     return;
   }
   SetTextureGeneration(sphereMapped);
@@ -200,10 +245,12 @@ void DrawLiquidSurface(const LiquidGrid& grid, bool sphereMapped, bool colorTwea
   SetSurfaceArrays(grid);
   // A texture upload leaves GL_DECAL behind; the light and the tint must show on the picture.
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  const GLsizei stripLength = 2 * grid.N;
-  for (int32_t row = 0; row + 1 < grid.M; ++row) {
-    glDrawElements(GL_QUAD_STRIP, stripLength, GL_UNSIGNED_INT,
-                   grid.stripIndices + static_cast<size_t>(row) * stripLength);
+  if (arrayLocking.lock != nullptr) {
+    arrayLocking.lock(0, grid.vertexCount);
+  }
+  glDrawElements(GL_TRIANGLES, grid.triangleIndexCount, GL_UNSIGNED_INT, grid.triangleIndices);
+  if (arrayLocking.lock != nullptr) {
+    arrayLocking.unlock();
   }
   SetTextureGeneration(false);
 }

@@ -1,6 +1,6 @@
 // The drawing of the liquid surface in fixed-function OpenGL 1.1: the state that stays fixed for
-// a run, the camera transform of a frame, and the grid drawn as quad strips straight from the
-// grid's arrays. Acts on the current GL context only.
+// a run, the camera transform of a frame, and the grid drawn in one call from the grid's arrays
+// and its triangle list. Acts on the current GL context only.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +62,16 @@ void ClearFrame();
 // Sets the modelview to put the middle of the world plane at the pose.
 void SetSurfacePose(const SurfacePose& pose);
 
-// Draws the grid with the bound texture (or none, when GL_TEXTURE_2D is off), with the colour
-// array only when tinting is on.
+// True when the space-separated extension list names the extension as a whole word. False for
+// a null list.
+bool HasGLExtension(const char* extensions, const char* name);
+
+// Looks up glLockArraysEXT and glUnlockArraysEXT on the current context when it offers
+// GL_EXT_compiled_vertex_array; without them the surface is drawn unlocked. Call once the
+// context is current; returns whether the surface will be drawn locked.
+bool FindArrayLocking();
+
+// Draws the grid in one call over its triangle list (the arrays locked when FindArrayLocking
+// found the extension), with the bound texture (or none, when GL_TEXTURE_2D is off), with the
+// colour array only when tinting is on.
 void DrawLiquidSurface(const LiquidGrid& grid, bool sphereMapped, bool colorTweakEnabled);

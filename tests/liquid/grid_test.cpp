@@ -23,11 +23,13 @@ TEST_F(GridTest, ClampsSizesIntoTheSupportedRange) {
   }
 }
 
-TEST_F(GridTest, SmallestGridIsOneCellInOneStrip) {
+TEST_F(GridTest, SmallestGridIsOneCellOfTwoTriangles) {
   ASSERT_TRUE(BuildLiquidGrid(1, 1));
-  const uint32_t want[] = {2, 0, 3, 1};
-  for (int k = 0; k < 4; ++k)
-    EXPECT_EQ(liquidGrid.stripIndices[k], want[k]) << k;
+  // Vertices 0 1 along the lower row, 2 3 along the upper one.
+  const uint32_t want[] = {2, 0, 1, 3, 2, 1};
+  ASSERT_EQ(liquidGrid.triangleIndexCount, 6);
+  for (int k = 0; k < 6; ++k)
+    EXPECT_EQ(liquidGrid.triangleIndices[k], want[k]) << k;
   EXPECT_FLOAT_EQ(liquidGrid.positions[3].x, 1024.0f);
   EXPECT_FLOAT_EQ(liquidGrid.positions[3].y, 768.0f);
 }
@@ -44,13 +46,25 @@ TEST_F(GridTest, DefaultGridLayout) {
   EXPECT_NEAR(uv.x, 1.0f, 1e-6f);
   EXPECT_NEAR(uv.y, 1.0f, 1e-6f);
   EXPECT_EQ(uv.z, 0.0f);
-  // 74 strips of 200 indices: each pair is the upper row's vertex, then the lower row's.
+  // 74 rows of 99 cells, row by row; each cell split along its upper-left to lower-right
+  // diagonal, both triangles counter-clockwise seen from +z.
+  ASSERT_EQ(g.triangleIndexCount, 6 * 99 * 74);
   for (uint32_t r = 0; r < 74; ++r) {
-    const uint32_t* strip = g.stripIndices + r * 200;
-    for (uint32_t c = 0; c < 100; ++c) {
-      ASSERT_EQ(strip[2 * c], (r + 1) * 100 + c) << r << "," << c;
-      ASSERT_EQ(strip[2 * c + 1], r * 100 + c) << r << "," << c;
+    for (uint32_t c = 0; c < 99; ++c) {
+      const uint32_t* cell = g.triangleIndices + 6 * (r * 99 + c);
+      const uint32_t upperLeft = (r + 1) * 100 + c;
+      const uint32_t lowerLeft = r * 100 + c;
+      const uint32_t want[] = {upperLeft,     lowerLeft, lowerLeft + 1,
+                               upperLeft + 1, upperLeft, lowerLeft + 1};
+      for (int k = 0; k < 6; ++k)
+        ASSERT_EQ(cell[k], want[k]) << r << "," << c << " #" << k;
     }
+  }
+  for (int32_t t = 0; t < g.triangleIndexCount; t += 3) {
+    const Vec3& a = g.positions[g.triangleIndices[t]];
+    const Vec3& b = g.positions[g.triangleIndices[t + 1]];
+    const Vec3& c = g.positions[g.triangleIndices[t + 2]];
+    ASSERT_GT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0.0f) << t;
   }
   for (int32_t v = 0; v < g.vertexCount; ++v) {
     ASSERT_EQ(g.colors[v].x + g.colors[v].y + g.colors[v].z, 3.0f) << v;
@@ -67,7 +81,8 @@ TEST_F(GridTest, FreeLeavesAnEmptyGridAndCanRepeat) {
   FreeLiquidGrid();
   FreeLiquidGrid();
   EXPECT_EQ(liquidGrid.positions, nullptr);
-  EXPECT_EQ(liquidGrid.stripIndices, nullptr);
+  EXPECT_EQ(liquidGrid.triangleIndices, nullptr);
+  EXPECT_EQ(liquidGrid.triangleIndexCount, 0);
   EXPECT_EQ(liquidGrid.vertexCount, 0);
   Step(0.1f); // no grid: nothing to rebuild, no crash
 }

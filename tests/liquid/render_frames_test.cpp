@@ -12,14 +12,18 @@
 #include "common/opengl.h"
 #include "common/random.h"
 #include "frame_compare.h"
+#include "gl/gl_context.h"
 #include "image/quad_mesh.h"
 #include "image/texture_manager.h"
 #include "liquid/effect_settings.h"
 #include "liquid/frame_rate.h"
 #include "liquid/liquid_grid.h"
 #include "liquid/liquid_saver.h"
+#include "liquid/movement.h"
 #include "liquid/overlay.h"
+#include "liquid/renderer.h"
 #include "liquid/simulation.h"
+#include "quad_strip_drawing.h"
 #include "shell/monitor_layout.h"
 #include "support/png_file.h"
 #include "support/render_target.h"
@@ -88,6 +92,25 @@ protected:
 
   std::vector<uint8_t> Draw() {
     saver_.Render(target_.Window(), target_.DC());
+    return target_.ReadFrame();
+  }
+
+  // The frame Draw would show, drawn as quad strips: the texture state is the one the last
+  // Render left behind.
+  std::vector<uint8_t> DrawAsQuadStrips(bool sphereMapped) {
+    const MovementState& movement = movementState;
+    SurfacePose pose;
+    pose.rotateX = movement.rotateX;
+    pose.rotateY = movement.rotateY;
+    pose.rotateZ = movement.rotateZ;
+    pose.scale = movement.scale;
+    pose.translateX = movement.translation.x;
+    pose.translateY = movement.translation.y;
+    pose.translateZ = movement.translation.z;
+    BeginSurfaceFrame(pose);
+    QuadStripDrawing(liquidGrid)
+        .Draw(liquidGrid, sphereMapped, effectSettings.colorTweakEnabled != 0);
+    PresentFrame(target_.DC());
     return target_.ReadFrame();
   }
 
@@ -186,6 +209,67 @@ TEST_F(SaverScreen, FrameRateOverlayMatchesItsReference) {
   EXPECT_EQ(frameRateCounter.shownRate, 63);
   EXPECT_TRUE(MatchesReference(RenderTarget::ReferenceSet(), "frame_rate",
                                TopLeftCorner(frame).data(), CORNER_WIDTH, CORNER_HEIGHT));
+}
+
+// One draw over the triangle list shows exactly the pixels of the quad strips it replaced, for
+// every background, with and without the tint, on grids whose cells are larger and smaller than
+// a pixel.
+TEST_F(SaverFrame, TriangleListDrawsTheQuadStripsPixels) {
+  const struct {
+    int32_t textureMode;
+    bool sphereMapped;
+    int32_t colorTweak;
+    int32_t columns, rows;
+  } cases[] = {
+      {TextureChromify, true, 0, 100, 75},  {TextureSky, true, 1, 100, 75},
+      {TextureWhite, false, 1, 100, 75},    {TextureCustom, false, 0, 100, 75},
+      {TextureChromify, true, 0, 7, 5},     {TextureWhite, false, 0, 2, 2},
+      {TextureChromify, true, 1, 640, 480}, {TextureSky, true, 0, 301, 17},
+  };
+  const std::string picture = WriteCustomPicture("strip_picture.png");
+  for (const auto& c : cases) {
+    effectSettings = EffectSettings{};
+    effectSettings.colorTweakEnabled = c.colorTweak;
+    effectSettings.gridColumns = c.columns;
+    effectSettings.gridRows = c.rows;
+    ASSERT_EQ(Start(c.textureMode, c.textureMode == TextureCustom ? picture : ""), HR_OK);
+    Ripple();
+    const std::vector<uint8_t> triangles = Draw();
+    const std::vector<uint8_t> strips = DrawAsQuadStrips(c.sphereMapped);
+    EXPECT_EQ(PixelsDiffering(triangles, strips, 0), 0)
+        << "mode " << c.textureMode << ", " << c.columns << " x " << c.rows;
+    EXPECT_GT(PixelsDiffering(triangles, std::vector<uint8_t>(triangles.size()), 16),
+              FRAME_WIDTH * FRAME_HEIGHT / 4)
+        << "the surface fills the frame";
+    saver_.Shutdown(target_.Window(), target_.DC());
+  }
+}
+
+TEST(GLExtensionList, NamesOnlyWholeWords) {
+  const char* name = "GL_EXT_compiled_vertex_array";
+  const struct {
+    const char* list;
+    bool found;
+  } cases[] = {
+      {"GL_EXT_compiled_vertex_array", true},
+      {"GL_ARB_multitexture GL_EXT_compiled_vertex_array GL_EXT_bgra", true},
+      {"GL_EXT_bgra GL_EXT_compiled_vertex_array ", true},
+      {"GL_EXT_compiled_vertex_arrays GL_EXT_bgra", false},
+      {"XGL_EXT_compiled_vertex_array", false},
+      {"GL_EXT_compiled_vertex_array_x GL_EXT_compiled_vertex_array", true},
+      {"", false},
+      {nullptr, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HasGLExtension(c.list, name), c.found) << (c.list ? c.list : "null");
+}
+
+TEST_F(SaverFrame, LocksTheArraysWhereTheDriverOffersIt) {
+  ASSERT_EQ(Start(TextureWhite), HR_OK);
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  EXPECT_EQ(FindArrayLocking(), HasGLExtension(extensions, "GL_EXT_compiled_vertex_array"));
+  Draw();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(SaverFrame, RingsShowLitWithAHighlight) {

@@ -42,9 +42,9 @@ constexpr float LARGEST = std::numeric_limits<float>::max();
 constexpr int32_t SMALLEST_INT = std::numeric_limits<int32_t>::min();
 constexpr int32_t LARGEST_INT = std::numeric_limits<int32_t>::max();
 
-// Every array of the largest grid, the strip indices (4 per vertex) being the biggest.
+// Every array of the largest grid, the triangle list (6 indices per cell) being the biggest.
 constexpr size_t LARGEST_GRID_ALLOCATION =
-    static_cast<size_t>(MAX_GRID_COLUMNS) * MAX_GRID_ROWS * 4 * sizeof(uint32_t);
+    static_cast<size_t>(MAX_GRID_COLUMNS - 1) * (MAX_GRID_ROWS - 1) * 6 * sizeof(uint32_t);
 constexpr int32_t FRAMES = 40;
 
 // Value indexes of the settings key.
