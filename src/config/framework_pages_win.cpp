@@ -98,12 +98,14 @@ void AddGeneralPageTooltips(HWND page) {
   AddTooltip(page, IDC_RESOLUTION_LIST, literal::ResolutionTip);
   AddTooltip(page, IDC_STOP_WHEN_MONITOR_OFF, literal::StopWhenMonitorOffTip);
   AddTooltip(page, IDC_MULTI_MONITOR_LIST, literal::MultiMonitorTip);
+  AddTooltip(page, IDC_LIMIT_FRAME_RATE, literal::LimitFrameRateTip);
 }
 
 void FillGeneralPage(const SaverApp& app, HWND page) {
   SetCheck(page, IDC_DISABLE_AUTO_UPDATE, app.disableAutoUpdate);
   SetCheck(page, IDC_STOP_WHEN_MONITOR_OFF, app.stopWhenMonitorOff);
   SetCheck(page, IDC_SHOW_FRAME_RATE, app.showFrameRate);
+  SetCheck(page, IDC_LIMIT_FRAME_RATE, app.limitFrameRate);
   FillResolutionList(GetDlgItem(page, IDC_RESOLUTION_LIST), app.resolutionText);
   FillMultiMonitorList(GetDlgItem(page, IDC_MULTI_MONITOR_LIST), app.multiMonitorMode);
 }
@@ -118,6 +120,9 @@ void OnGeneralPageCommand(SaverApp& app, HWND page, int id, UINT notification) {
     break;
   case IDC_DISABLE_AUTO_UPDATE:
     app.disableAutoUpdate = IsChecked(page, id) ? 1 : 0;
+    break;
+  case IDC_LIMIT_FRAME_RATE:
+    app.limitFrameRate = IsChecked(page, id) ? 1 : 0;
     break;
   case IDC_RESOLUTION_LIST:
     if (notification == CBN_SELCHANGE)

@@ -158,6 +158,7 @@ void OnCommand(HWND window, int id, HWND, UINT notification) {
   case IDC_RESOLUTION_LIST:
   case IDC_DISABLE_AUTO_UPDATE:
   case IDC_MULTI_MONITOR_LIST:
+  case IDC_LIMIT_FRAME_RATE:
     OnGeneralPageCommand(*dialogApp, window, id, notification);
     break;
   case IDC_MAKER_LOGO:

@@ -87,6 +87,7 @@ public:
   int32_t disableAutoUpdate = 0;
   int32_t multiMonitorMode = MultiMonitorEach;
   float spareSetting5 = 1.0f; // stored but unused here; kept for other versions, which read it
+  int32_t limitFrameRate = 1; // at most one frame per display refresh
   char latestVersion[VERSION_TEXT_SIZE] = {};
   char promptedVersion[VERSION_TEXT_SIZE] = {};
   NativeDC dialogPaintDC = nullptr;

@@ -9,6 +9,7 @@
 #include "literals.h"
 #include "shell/clock.h"
 #include "shell/display_mode.h"
+#include "shell/frame_pacer_win.h"
 #include "shell/monitors_win.h"
 #include "shell/run_rules.h"
 #include "shell/saver_app.h"
@@ -119,8 +120,9 @@ void EndFullScreen(const DisplayModePlan& modePlan) {
     SwitchDisplayMode(0, 0, 0, 0);
 }
 
-// Draws a frame whenever no message waits, until the window is gone or the effect fails.
-void RunMessageLoop(SaverApp& app, HDC dc) {
+// Draws a frame whenever no message waits and the next frame is due, until the window is gone or
+// the effect fails.
+void RunMessageLoop(SaverApp& app, HDC dc, DisplayPacing& pacing) {
   for (;;) {
     MSG message;
     if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -130,9 +132,12 @@ void RunMessageLoop(SaverApp& app, HDC dc) {
       DispatchMessageA(&message);
     } else if (LoopShouldWait(app.notReady, app.suspended, app.stopWhenMonitorOff)) {
       WaitMessage();
+    } else if (!pacing.FrameDue()) {
+      pacing.WaitForFrameOrMessage();
     } else {
       if (Failed(app.Update(saverWindow, dc)))
         return;
+      pacing.FrameShown();
       Sleep(0);
     }
   }
@@ -151,7 +156,10 @@ bool StartAndRun(SaverApp& app, int32_t showCommand) {
   ShowWindow(saverWindow, showCommand);
   if (fullScreen)
     app.updater.ArmUpdateCheck(saverWindow);
-  RunMessageLoop(app, dc.Get());
+  {
+    DisplayPacing pacing(app.limitFrameRate != 0);
+    RunMessageLoop(app, dc.Get(), pacing);
+  }
   app.Shutdown(saverWindow, dc.Get());
   return true;
 }

@@ -16,7 +16,8 @@ void BindFrameworkSettings(SaverApp& app, bool save, NativeKey key) {
       IntegerSetting(2, app.stopWhenMonitorOff), IntegerSetting(3, app.spareSetting3),
       IntegerSetting(4, app.disableAutoUpdate),  FloatSetting(5, app.spareSetting5),
       TextSetting(6, app.resolutionText),        IntegerSetting(7, app.multiMonitorMode),
-      TextSetting(75, app.latestVersion),        TextSetting(76, app.promptedVersion),
+      IntegerSetting(8, app.limitFrameRate),     TextSetting(75, app.latestVersion),
+      TextSetting(76, app.promptedVersion),
   };
   BindList(save, key, SETTINGS_GROUP, 0, rows);
 }

@@ -47,6 +47,7 @@ inline std::vector<StoredRow> DefaultLayout() {
       {5, F, FloatBytes(1.0f)},
       {6, ValueKind::Text, TextBytes("Current display mode")},
       {7, I, IntegerBytes(0)},
+      {8, I, IntegerBytes(1)},
       {100, I, IntegerBytes(1)},
       {101, I, IntegerBytes(3)},
       {102, I, IntegerBytes(1)},

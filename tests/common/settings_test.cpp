@@ -56,6 +56,7 @@ TEST_F(SettingsTest, SavingTheDefaultsWritesTheLayoutValueByValue) {
 
 TEST_F(SettingsTest, EverySettingComesBackFromASave) {
   app.showFrameRate = 1;
+  app.limitFrameRate = 0;
   app.stopWhenMonitorOff = 0;
   app.disableAutoUpdate = 1;
   app.spareSetting5 = 2.5f;
@@ -80,6 +81,7 @@ TEST_F(SettingsTest, EverySettingComesBackFromASave) {
   std::strcpy(s.customImagePath, "other");
   ASSERT_TRUE(fresh.LoadSettings(nullptr));
   EXPECT_EQ(fresh.showFrameRate, 1);
+  EXPECT_EQ(fresh.limitFrameRate, 0);
   EXPECT_EQ(fresh.stopWhenMonitorOff, 0);
   EXPECT_EQ(fresh.disableAutoUpdate, 1);
   EXPECT_EQ(fresh.multiMonitorMode, MultiMonitorPrimaryOnly);

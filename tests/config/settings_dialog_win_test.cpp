@@ -175,6 +175,9 @@ TEST_F(SettingsDialogTest, TabsInOrderWithTheLiquidPageShownFirst) {
     EXPECT_EQ(SendDlgItemMessageA(general, IDC_SHOW_FRAME_RATE, BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(SendDlgItemMessageA(general, IDC_DISABLE_AUTO_UPDATE, BM_GETCHECK, 0, 0),
               BST_UNCHECKED);
+    EXPECT_EQ(SendDlgItemMessageA(general, IDC_LIMIT_FRAME_RATE, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(d.Text(GetDlgItem(general, IDC_LIMIT_FRAME_RATE)),
+              "Limit the frame rate to the display");
     EXPECT_EQ(SendDlgItemMessageA(general, IDC_RESOLUTION_LIST, CB_GETCURSEL, 0, 0), 0);
     // The about text names the program and the dialog's title.
     const std::string about = d.Text(d.Control(SYSTEM_INFO.c_str(), IDC_ABOUT_TEXT));
@@ -255,10 +258,13 @@ TEST_F(SettingsDialogTest, AcceptWritesTheWholeSetAndEnterActsAsAccept) {
     HWND general = d.Page(GENERAL.c_str());
     d.Click(GetDlgItem(general, IDC_SHOW_FRAME_RATE));
     EXPECT_EQ(theApp->showFrameRate, 1);
+    d.Click(GetDlgItem(general, IDC_LIMIT_FRAME_RATE));
+    EXPECT_EQ(theApp->limitFrameRate, 0);
     d.PressKey(d.Dialog(), VK_RETURN);
   });
   EXPECT_EQ(result, 1);
-  for (int index : {0, 1, 2, 3, 4, 5, 6, 7, 100, 101, 107, 111, 112, 119, 123, 124})
+  EXPECT_EQ(LoadInteger(8), 0);
+  for (int index : {0, 1, 2, 3, 4, 5, 6, 7, 8, 100, 101, 107, 111, 112, 119, 123, 124})
     EXPECT_TRUE(IsStored(index)) << index;
   // Empty texts are not written.
   for (int index : {75, 76, 125})

@@ -24,6 +24,7 @@ TEST(SaverApp, StartsWithTheFrameworkDefaults) {
   EXPECT_EQ(app.stopWhenMonitorOff, 1);
   EXPECT_EQ(app.disableAutoUpdate, 0);
   EXPECT_EQ(app.spareSetting5, 1.0f);
+  EXPECT_EQ(app.limitFrameRate, 1);
   EXPECT_STREQ(app.resolutionText, "Current display mode");
   EXPECT_STREQ(app.latestVersion, "");
   EXPECT_STREQ(app.promptedVersion, "");
