@@ -5,11 +5,13 @@ namespace {
 
 constexpr int32_t DEFAULT_REFRESH_RATE = 60;
 constexpr double MS_PER_SECOND = 1000.0;
-// Frames per run when judging the swap, and the share of a frame time the swaps of a run must
-// take on average: a swap that waits for the display takes a whole frame time, give or take
-// the clock's jitter; one that does not takes what drawing takes.
-constexpr int32_t SWAP_RUN_FRAMES = 10;
-constexpr double SWAP_PACED_SHARE = 0.75;
+// Frames per run when judging the swap, and the share of a frame time the frames of a run must
+// take on average. A swap that waits for the display takes a whole frame time of the display's
+// true rate, which the reported whole number of hertz may overstate by a few percent (59.94 Hz
+// reported as 60 or 59); one that does not takes what drawing takes, which can itself be nearly
+// a frame time, so the share leaves no more room than that.
+constexpr int32_t SWAP_RUN_FRAMES = 30;
+constexpr double SWAP_PACED_SHARE = 0.97;
 
 } // namespace
 

@@ -13,8 +13,8 @@ public:
   // Starts pacing at refreshRate frames per second (see DisplayRefreshRate) at nowMs; the first
   // frame is due at once. swapIntervalSet: the driver accepted one refresh per swap, so the swap
   // itself may wait for the display. Whether it does is judged from the frames shown: while
-  // they come no faster than the display shows them the pacer never waits; once a run of them
-  // comes faster, it paces by the clock for the rest of the run.
+  // runs of 30 come no faster than the display shows them (within 3 %) the pacer never waits;
+  // once a run comes faster, it paces by the clock for the rest of the run.
   void Start(int32_t refreshRate, bool swapIntervalSet, double nowMs);
 
   // Milliseconds until the next frame is due, at most one frame time; 0 means draw now.

@@ -68,11 +68,11 @@ TEST(FramePacer, TrustsASwapThatKeepsToTheDisplay) {
     bool swapPaces;
   } cases[] = {
       {16.7, 200, true},  // the swap waits for each refresh
-      {13.0, 200, true},  // jitter within a quarter of a frame time
+      {16.2, 200, true},  // a display a little faster than it reports
       {40.0, 200, true},  // drawing is slower than the display: nothing to wait for anyway
-      {2.0, 10, true},    // too few frames to judge
-      {2.0, 11, false},   // a whole run of frames far faster than the display
-      {12.0, 200, false}, // just under three quarters of a frame time
+      {2.0, 30, true},    // too few frames to judge
+      {2.0, 31, false},   // a whole run of frames far faster than the display
+      {15.5, 200, false}, // drawing that takes nearly a frame time, with a swap that waits not
   };
   for (const auto& c : cases) {
     FramePacer pacer = ShowSwappedFrames(c.frames, c.intervalMs);
@@ -87,10 +87,10 @@ TEST(FramePacer, ASwapThatStopsWaitingIsCaughtByTheNextRun) {
   FramePacer pacer;
   pacer.Start(60, true, 0);
   double now = 0;
-  for (int k = 0; k < 31; ++k, now += 16.7)
+  for (int k = 0; k < 91; ++k, now += 16.7)
     pacer.FrameShown(now);
   ASSERT_TRUE(pacer.SwapPaces());
-  for (int k = 0; k < 10; ++k, now += 1)
+  for (int k = 0; k < 30; ++k, now += 1)
     pacer.FrameShown(now);
   EXPECT_FALSE(pacer.SwapPaces());
   EXPECT_NEAR(pacer.MsUntilNextFrame(now - 1), 1000.0 / 60, 1e-9);
