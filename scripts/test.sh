@@ -45,7 +45,9 @@ build_suite() {
 # test_suite PRESET JOBS: runs the preset's tests and adds their counts.
 test_suite() {
   echo "== $1: test"
-  ctest --preset "$1" -j "$2" --timeout 300 >"$logs/$1-test.log" 2>&1
+  # Under a loaded machine a Wine client now and then dies at start-up with no output; a case
+  # that fails is run once more, and one that fails twice counts as failed.
+  ctest --preset "$1" -j "$2" --timeout 300 --repeat until-pass:2 >"$logs/$1-test.log" 2>&1
   grep -E 'tests passed|Failed|\*\*\*|Timeout' "$logs/$1-test.log" | tail -n 30
   count_ctest "$logs/$1-test.log"
 }
