@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -98,12 +99,15 @@ protected:
     if (access(DAEMON, X_OK) != 0 || access(COMMAND, X_OK) != 0) {
       GTEST_SKIP() << "needs Debian's xscreensaver package";
     }
-    char resolved[PATH_MAX] = {};
-    ASSERT_NE(realpath(MeniscusPath(), resolved), nullptr);
-    program_ = resolved;
     char pattern[] = "/tmp/meniscus_xscreensaver_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     home_ = pattern;
+    // The daemon runs as nobody when the test runs as root, and the build tree may lie in a folder
+    // only its owner can enter: the daemon starts a copy of the program in its own home.
+    program_ = home_ + "/meniscus";
+    std::error_code copied;
+    std::filesystem::copy_file(MeniscusPath(), program_, copied);
+    ASSERT_FALSE(copied) << copied.message();
     std::ofstream settings(home_ + "/.xscreensaver");
     settings << "mode: one\nselected: 0\ntimeout: 1:00:00\nlock: False\nfade: False\n"
                 "unfade: False\nsplash: False\ndpmsEnabled: False\n"
