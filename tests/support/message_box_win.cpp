@@ -6,8 +6,11 @@
 namespace {
 
 constexpr int MESSAGE_TEXT_SIZE = 1024;
-constexpr int LOOK_COUNT = 500;
-constexpr int LOOK_INTERVAL_MS = 10;
+// The first window of a test process also starts Wine's desktop process, which on a busy machine
+// takes seconds; a box that never comes leaves its caller hanging, so the deadline stays well
+// below the tests' time limit.
+constexpr ULONGLONG LOOK_DEADLINE_MS = 30000;
+constexpr DWORD LOOK_INTERVAL_MS = 10;
 
 // The box's message is its first static control with text.
 BOOL CALLBACK CopyMessageText(HWND child, LPARAM out) {
@@ -22,7 +25,7 @@ BOOL CALLBACK CopyMessageText(HWND child, LPARAM out) {
 } // namespace
 
 std::string DismissBox(const char* caption) {
-  for (int look = 0; look < LOOK_COUNT; ++look) {
+  for (const ULONGLONG start = GetTickCount64(); GetTickCount64() - start < LOOK_DEADLINE_MS;) {
     if (HWND box = FindWindowA("#32770", caption)) {
       char text[MESSAGE_TEXT_SIZE] = {};
       EnumChildWindows(box, CopyMessageText, reinterpret_cast<LPARAM>(text));

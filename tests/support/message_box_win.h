@@ -3,6 +3,6 @@
 
 #include <string>
 
-// Waits up to five seconds for a message box with this caption, presses OK on it and returns its
+// Waits up to thirty seconds for a message box with this caption, presses OK on it and returns its
 // text; "" when none came.
 std::string DismissBox(const char* caption);

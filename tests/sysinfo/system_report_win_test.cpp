@@ -13,6 +13,7 @@
 
 #include "cpu_info_file.h"
 #include "support/message_box_win.h"
+#include "support/short_path_win.h"
 #include "support/text_lines.h"
 #include "sysinfo/processor.h"
 #include "sysinfo/system_report.h"
@@ -153,19 +154,19 @@ public:
     Release();
     CloseHandle(held_);
     CloseHandle(release_);
+    RemoveShortFolder();
   }
 
   // Starts the helper and waits until it has the clipboard open.
   bool Start() {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    char* slash = strrchr(path, '\\');
-    if (length == 0 || length >= sizeof path || slash == nullptr) {
+    // From a short folder: the command line's buffer is of fixed size.
+    const std::string program = ShortCopyOfProgram("clipboard_holder.exe");
+    if (program.empty()) {
       return false;
     }
     char commandLine[3 * MAX_PATH];
-    std::snprintf(commandLine, sizeof commandLine, "\"%.*s\\clipboard_holder.exe\" %s %s",
-                  static_cast<int>(slash - path), path, heldName_, releaseName_);
+    std::snprintf(commandLine, sizeof commandLine, "\"%s\" %s %s", program.c_str(), heldName_,
+                  releaseName_);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,

@@ -10,19 +10,13 @@
 #include <thread>
 
 #include "support/message_box_win.h"
+#include "support/short_path_win.h"
 #include "update/web_page.h"
 
 namespace {
 
 constexpr char COMMAND_KEY[] = "http\\shell\\open\\command";
 constexpr char ADDRESS[] = "http://127.0.0.1/page";
-
-std::string ModuleDirectory() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string directory(path, length);
-  return directory.substr(0, directory.find_last_of('\\'));
-}
 
 // The registered browser command, or false when there is none.
 bool ReadCommand(std::string* command) {
@@ -56,11 +50,11 @@ class WebPageTest : public testing::Test {
 protected:
   void SetUp() override {
     hadCommand = ReadCommand(&savedCommand);
-    const std::string directory = ModuleDirectory();
-    browser = "\"" + directory + "\\record_browser.exe\"";
-    record = directory + "\\browser_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
-    DeleteFileA(record.c_str());
+    // From a short folder, so that the command line fits however deep the build tree lies.
+    const std::string program = ShortCopyOfProgram("record_browser.exe");
+    ASSERT_NE(program, "");
+    browser = "\"" + program + "\"";
+    record = ShortFolder() + "\\record.txt";
   }
 
   void TearDown() override {
@@ -68,7 +62,7 @@ protected:
       Register(savedCommand);
     else
       Unregister();
-    DeleteFileA(record.c_str());
+    RemoveShortFolder();
   }
 
   // The stand-in browser's command line prefix: itself, the file it records into and how long it
@@ -121,6 +115,7 @@ TEST_F(WebPageTest, WithoutWaitingTheCallReturnsWhileTheBrowserRuns) {
 }
 
 TEST_F(WebPageTest, ABrowserThatCannotBeStartedShowsTheErrorBox) {
+  ASSERT_LT(Browser().size(), 249u);
   struct Case {
     const char* name;
     std::string command; // empty: none registered
