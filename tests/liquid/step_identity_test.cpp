@@ -1,8 +1,10 @@
-// The fast Step against the reference: byte-identical heights, colours and normals after many
-// steps, for every kernel set and thread count, with drips of every age (ringFactor negative
-// after 6 s), a drip of size 0 and a drip whose phase leaves the int range.
+// The fast Step against the reference: byte-identical heights, colours and normals after every
+// step, for every kernel set and thread count, with drips of every age (ringFactor negative
+// after 6 s) and a drip of size 0; once with ordinary drips alone and once beside a drip whose
+// phase leaves the int range (whose heights would drown the ordinary drips' own).
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/random.h"
 #include "simulation_fixture.h"
@@ -18,10 +20,10 @@ struct IdentityCase {
   int32_t steps;
 };
 
-std::string Describe(const IdentityCase& c) {
+std::string Describe(const IdentityCase& c, bool huge) {
   return std::to_string(c.columns) + "x" + std::to_string(c.rows) +
          (c.kernels == KernelAvx2 ? " avx2" : " sse2") + " threads " + std::to_string(c.threads) +
-         (c.colorTweak ? " tint" : " plain");
+         (c.colorTweak ? " tint" : " plain") + (huge ? " with the huge drip" : " ordinary drips");
 }
 
 bool SameBytes(const std::vector<Vec3>& want, const Vec3* got) {
@@ -37,16 +39,21 @@ int32_t FirstDifference(const std::vector<Vec3>& want, const Vec3* got) {
   return -1;
 }
 
-void ExpectSameSurface(const OracleState& oracle, const std::string& where) {
+testing::AssertionResult SameSurface(const OracleState& oracle) {
   const LiquidGrid& g = liquidGrid;
-  EXPECT_TRUE(SameBytes(oracle.positions, g.positions))
-      << where << " positions at " << FirstDifference(oracle.positions, g.positions);
-  EXPECT_TRUE(SameBytes(oracle.colors, g.colors))
-      << where << " colors at " << FirstDifference(oracle.colors, g.colors);
-  EXPECT_TRUE(SameBytes(oracle.faceNormals, g.faceNormals))
-      << where << " faceNormals at " << FirstDifference(oracle.faceNormals, g.faceNormals);
-  EXPECT_TRUE(SameBytes(oracle.vertexNormals, g.vertexNormals))
-      << where << " vertexNormals at " << FirstDifference(oracle.vertexNormals, g.vertexNormals);
+  const struct {
+    const char* name;
+    const std::vector<Vec3>& want;
+    const Vec3* got;
+  } arrays[] = {{"positions", oracle.positions, g.positions},
+                {"colors", oracle.colors, g.colors},
+                {"faceNormals", oracle.faceNormals, g.faceNormals},
+                {"vertexNormals", oracle.vertexNormals, g.vertexNormals}};
+  for (const auto& a : arrays) {
+    if (!SameBytes(a.want, a.got))
+      return testing::AssertionFailure() << a.name << " at " << FirstDifference(a.want, a.got);
+  }
+  return testing::AssertionSuccess();
 }
 
 class StepIdentityTest : public SimulationTest {
@@ -59,8 +66,9 @@ protected:
   }
   static float Unit() { return static_cast<float>(SaverRandom()) / SAVER_RANDOM_MAX; }
 
-  void Run(const IdentityCase& c) {
-    const std::string where = Describe(c);
+  // huge: with the drip of size and lifetime 1e30.
+  void Run(const IdentityCase& c, bool huge) {
+    const std::string where = Describe(c, huge);
     if (c.kernels == KernelAvx2 && !Avx2Supported())
       return; // nothing to compare on this processor; the SSE2 cases still run
     ASSERT_TRUE(SelectStepKernels(c.kernels));
@@ -72,8 +80,9 @@ protected:
     AddDrip(0, 0, 0, 0, 0, 0, 0); // makes the pool; the drip ends in the first step
     OracleState oracle = CaptureOracleState();
     SeedSaverRandom(99);
-    AddBoth(oracle, 512, 384, 0, 6.5f);          // size 0: no tint, no height
-    AddBoth(oracle, -40, 900, 1.0e30f, 1.0e30f); // phase far outside the int range
+    AddBoth(oracle, 512, 384, 0, 6.5f); // size 0: no tint, no height
+    if (huge)
+      AddBoth(oracle, -40, 900, 1.0e30f, 1.0e30f); // phase far outside the int range
     for (int32_t n = 0; n < c.steps; ++n) {
       if (n % 3 == 0)
         AddBoth(oracle, 1024 * Unit(), 768 * Unit(), 5 + 5 * Unit(), 3 + 4 * Unit());
@@ -83,8 +92,8 @@ protected:
       Step(dt);
       OracleStep(oracle, dt);
       ASSERT_EQ(dripPool.activeDripCount, oracle.activeDripCount) << where;
+      ASSERT_TRUE(SameSurface(oracle)) << where << " after step " << n;
     }
-    ExpectSameSurface(oracle, where);
   }
 };
 
@@ -98,9 +107,11 @@ TEST_F(StepIdentityTest, MatchesTheReferenceByteForByte) {
       {640, 480, KernelSse2, 3, false, 4}, {641, 7, KernelAvx2, 3, true, 30},
   };
   for (const IdentityCase& c : cases) {
-    SCOPED_TRACE(Describe(c));
-    FreeDripPool();
-    Run(c);
+    for (bool huge : {false, true}) {
+      SCOPED_TRACE(Describe(c, huge));
+      FreeDripPool();
+      Run(c, huge);
+    }
   }
 }
 
