@@ -45,10 +45,27 @@ TEST_F(FrameTimingTest, NoDripInTheFirstHalfSecond) {
   ASSERT_NE(dripPool.drips, nullptr);
   ASSERT_EQ(dripPool.activeDripCount, 1);
   EXPECT_GT(LastDripTime(), 0.5f);
+  // The saver's next draw, then the same generator replayed: each frame past the half second draws
+  // once, and the first draw divisible by 3 is followed by the drip's seven, r1 first.
+  const int32_t saverNext = SaverRandom();
+  SeedSaverRandom(12345);
+  while (SaverRandom() % 3 != 0) {
+  }
+  float r[8];
+  for (int k = 1; k <= 7; ++k)
+    r[k] = static_cast<float>(SaverRandom()) * (1.0f / 32767.0f);
+  // No draw more and none less.
+  EXPECT_EQ(SaverRandom(), saverNext);
   const Drip& drip = dripPool.drips[0];
-  EXPECT_TRUE(drip.x >= 0 && drip.x <= 1024 && drip.y >= 0 && drip.y <= 768);
-  EXPECT_TRUE(drip.peakAmplitude >= 5 && drip.peakAmplitude <= 10);
-  EXPECT_TRUE(drip.lifetime >= 3 && drip.lifetime <= 7);
+  EXPECT_EQ(drip.x, WORLD_WIDTH * r[7]);
+  EXPECT_EQ(drip.y, WORLD_HEIGHT * r[6]);
+  EXPECT_EQ(drip.peakAmplitude, 5.0f + 5.0f * r[5]);
+  EXPECT_EQ(drip.amplitude, drip.peakAmplitude);
+  EXPECT_EQ(drip.lifetime, 3.0f + 4.0f * r[4]);
+  EXPECT_EQ(drip.tint.x, 1.0f - r[3]);
+  EXPECT_EQ(drip.tint.y, 1.0f - r[2]);
+  EXPECT_EQ(drip.tint.z, 1.0f - r[1]);
+  EXPECT_EQ(drip.age, 0.0f);
 }
 
 TEST_F(FrameTimingTest, DripsComeAtLeastHalfASecondApart) {
