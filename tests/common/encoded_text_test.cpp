@@ -44,10 +44,14 @@ TEST(TextEncoder, IsTheInverseOfTheDecoder) {
 }
 
 TEST(EncodedText, DecodesOnceAndKeepsTheText) {
-  EncodedText holder("*4]SQ");
+  // Longer than a string's in-place buffer, so that a second decoding would take a new one.
+  const std::string plain = "a text well past the in-place buffer of a string";
+  const std::string encoded = TextEncoder(plain);
+  EncodedText holder(encoded.c_str());
   const char* first = holder.Text();
-  EXPECT_STREQ(first, "abc");
+  EXPECT_EQ(first, plain);
   EXPECT_EQ(holder.Text(), first); // the same buffer: not decoded again
+  EXPECT_EQ(holder.Text(), plain);
   EncodedText empty("");
   EXPECT_STREQ(empty.Text(), "");
 }
