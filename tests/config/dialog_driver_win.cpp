@@ -3,6 +3,9 @@
 
 #include <commctrl.h>
 
+#include <gtest/gtest.h>
+
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -18,7 +21,24 @@ namespace {
 
 constexpr DWORD POLL_MS = 20;
 constexpr DWORD SET_UP_TIMEOUT_MS = 20000;
-constexpr DWORD SCRIPT_END_TIMEOUT_MS = 30000;
+constexpr DWORD SCRIPT_END_TIMEOUT_MS = 10000;
+constexpr DWORD SETTLE_TIMEOUT_MS = 10000;
+
+// The last mark the dialog's thread has taken from its queue (see Settle).
+std::atomic<WPARAM> marksTaken{0};
+WPARAM marksPosted = 0;
+
+UINT MarkMessage() {
+  static const UINT message = RegisterWindowMessageA("MeniscusDialogDriverMark");
+  return message;
+}
+
+LRESULT CALLBACK WatchMarks(int code, WPARAM removal, LPARAM param) {
+  const MSG* message = reinterpret_cast<const MSG*>(param);
+  if (code == HC_ACTION && removal == PM_REMOVE && message->message == MarkMessage())
+    marksTaken.store(message->wParam);
+  return CallNextHookEx(nullptr, code, removal, param);
+}
 
 std::string WindowText(HWND window) {
   char text[DIALOG_MESSAGE_SIZE] = {};
@@ -167,10 +187,13 @@ HWND DialogDriver::WaitForOwnedDialog(HWND owner, DWORD timeoutMs) const {
   return nullptr;
 }
 
-void DialogDriver::WaitUntilClosed(HWND window) const {
+bool DialogDriver::WaitUntilClosed(HWND window) const {
   for (DWORD waited = 0; IsWindow(window) && waited < SCRIPT_END_TIMEOUT_MS; waited += POLL_MS)
     Sleep(POLL_MS);
-  Settle();
+  const bool closed = !IsWindow(window);
+  if (window != dialog_)
+    Settle();
+  return closed;
 }
 
 bool DialogDriver::Capture(const std::string& path) const {
@@ -204,10 +227,18 @@ bool DialogDriver::Capture(const std::string& path) const {
 }
 
 void DialogDriver::Settle() const {
-  // Posted input is handled before a later sent message; the paint that follows needs a moment.
+  // A thread takes its posted messages in order, so once a mark posted after the input has been
+  // taken from the queue, the input before it has been handled.
+  const WPARAM mark = ++marksPosted;
+  if (PostMessageA(dialog_, MarkMessage(), mark, 0)) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(SETTLE_TIMEOUT_MS);
+    while (marksTaken.load() < mark && IsWindow(dialog_) &&
+           std::chrono::steady_clock::now() < deadline)
+      Sleep(1);
+  }
   SendMessageA(dialog_, WM_NULL, 0, 0);
   RedrawWindow(dialog_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  Sleep(100);
   SendMessageA(dialog_, WM_NULL, 0, 0);
 }
 
@@ -215,22 +246,34 @@ INT_PTR RunSettingsDialog(const std::function<void(DialogDriver&)>& script, Prom
                           int* promptsSeen) {
   DialogDriver driver;
   driver.thread_ = GetCurrentThreadId();
+  HHOOK watch = SetWindowsHookExA(WH_GETMESSAGE, WatchMarks, nullptr, driver.thread_);
   std::thread worker([&] {
     for (DWORD waited = 0; !SettingsDialogWindow() && waited < SET_UP_TIMEOUT_MS; waited += POLL_MS)
       Sleep(POLL_MS);
     driver.dialog_ = SettingsDialogWindow();
-    if (AwaitSetUp(driver, answer))
+    if (!AwaitSetUp(driver, answer)) {
+      ADD_FAILURE() << "the dialog's set-up did not finish (title \"" << WindowText(driver.dialog_)
+                    << "\", " << (IsWindowVisible(driver.dialog_) ? "shown" : "not shown") << ")";
+    } else {
       script(driver);
-    for (DWORD waited = 0; IsWindow(driver.dialog_) && waited < SCRIPT_END_TIMEOUT_MS;
-         waited += POLL_MS)
-      Sleep(POLL_MS);
+      // A script that stopped at a failed assertion has said what went wrong already.
+      const bool stopped = testing::Test::HasFatalFailure();
+      for (DWORD waited = 0; !stopped && IsWindow(driver.dialog_) && waited < SCRIPT_END_TIMEOUT_MS;
+           waited += POLL_MS)
+        Sleep(POLL_MS);
+      if (!stopped && IsWindow(driver.dialog_))
+        ADD_FAILURE() << "the script did not end the dialog";
+    }
+    // Ended past the program's own handling, which may be what failed.
     if (IsWindow(driver.dialog_))
-      PostMessageA(driver.dialog_, WM_COMMAND, IDCANCEL, 0);
+      EndDialog(driver.dialog_, IDCANCEL);
   });
   const INT_PTR result =
       DialogBoxParamA(static_cast<HINSTANCE>(moduleInstance),
                       MAKEINTRESOURCEA(SETTINGS_DIALOG_TEMPLATE), nullptr, SettingsDialogProc, 0);
   worker.join();
+  if (watch)
+    UnhookWindowsHookEx(watch);
   if (promptsSeen)
     *promptsSeen = driver.promptsSeen;
   return result;

@@ -26,11 +26,11 @@ public:
   HWND WaitForMessageBox(const std::string& caption, DWORD timeoutMs) const;
   // Waits for a dialog window owned by `owner` (a colour or file chooser); null after timeout.
   HWND WaitForOwnedDialog(HWND owner, DWORD timeoutMs) const;
-  // Waits until the window is gone.
-  void WaitUntilClosed(HWND window) const;
+  // Waits up to ten seconds until the window is gone; false when it is still there.
+  bool WaitUntilClosed(HWND window) const;
   // Writes a picture of the dialog to a BMP file.
   bool Capture(const std::string& path) const;
-  // Lets queued painting finish.
+  // Waits until the dialog's thread has handled the messages posted to it so far and has painted.
   void Settle() const;
 
   // Set-up progress, filled by RunSettingsDialog.
@@ -44,6 +44,7 @@ enum class PromptAnswer { No, Yes };
 
 // Opens the settings dialog (the process's theApp must be set), waits until its set-up is done
 // (answering and counting new-version prompts), runs the script and returns the dialog's result.
-// The script must end the dialog; when it does not within 30 seconds the dialog is cancelled.
+// The script must end the dialog. A set-up that does not finish, and a dialog still open ten
+// seconds after the script, are test failures; the driver then cancels the dialog itself.
 INT_PTR RunSettingsDialog(const std::function<void(DialogDriver&)>& script,
                           PromptAnswer answer = PromptAnswer::No, int* promptsSeen = nullptr);

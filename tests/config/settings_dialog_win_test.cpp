@@ -291,6 +291,7 @@ TEST_F(SettingsDialogTest, CancelEscapeAndTheCloseBoxWriteNothing) {
       d.Click(d.Control(GENERAL.c_str(), IDC_SHOW_FRAME_RATE));
       d.PressKey(d.Control(LIQUID.c_str(), IDC_MAX_DRIPS_SLIDER), VK_RIGHT);
       c.close(d);
+      EXPECT_TRUE(d.WaitUntilClosed(d.Dialog())) << c.how << " left the dialog open";
     });
     EXPECT_EQ(result, 2) << c.how;
     // Only the count of openings is written.
