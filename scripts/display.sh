@@ -1,38 +1,105 @@
 # Sourced by the run and test scripts: a private Xvfb and wineserver, both stopped by process id.
-#   start_xvfb       sets DISPLAY to a new Xvfb 1024x768x24 and XVFB_PID
-#   start_wineserver WRAPPER  starts a persistent wineserver for $WINEPREFIX, sets WINESERVER_PID,
-#                    and boots the prefix through the build's wine-run wrapper
+#   start_xvfb       starts an Xvfb 1024x768x24 on a display number it picks itself, and once it
+#                    takes clients sets DISPLAY and XVFB_PID; false, saying why, when it does not
+#   start_wineserver WRAPPER  starts a persistent wineserver for $WINEPREFIX, waits for its socket
+#                    and boots the prefix through the build's wine-run wrapper, setting
+#                    WINESERVER_PID; false, saying why, when either fails
 #   stop_services    stops what the two started
+# scripts/xvfb.sh offers start_xvfb to programs that cannot source this file.
 
-start_xvfb() {
-  number=90
-  while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
-  Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=":$number"
-  for _ in $(seq 50); do
-    xdpyinfo >/dev/null 2>&1 && return 0
+XVFB_START_SECONDS=30
+WINESERVER_START_SECONDS=30
+
+# wait_for SECONDS PID TEST...: runs TEST every tenth of a second until it succeeds (true), the
+# process PID has ended or SECONDS have passed (false).
+wait_for() {
+  wait_tries=$(($1 * 10))
+  wait_pid=$2
+  shift 2
+  while [ "$wait_tries" -gt 0 ]; do
+    "$@" && return 0
+    kill -0 "$wait_pid" 2>/dev/null || return 1
     sleep 0.1
+    wait_tries=$((wait_tries - 1))
   done
-  echo "Xvfb did not start" >&2
   return 1
 }
 
-start_wineserver() {
-  mkdir -p "$WINEPREFIX"
-  wineserver -f -p >/dev/null 2>&1 &
-  WINESERVER_PID=$!
-  # Booting starts Wine's background services; started here, they hold no test's output open.
-  "$1" cmd /c exit </dev/null >/dev/null 2>&1
+# True once the file holds a whole line.
+has_line() { [ "$(wc -l <"$1")" -ge 1 ]; }
+
+start_xvfb() {
+  XVFB_PID=
+  xvfb_number_file=$(mktemp) || return 1
+  # Xvfb writes the display number it chose to descriptor 3 once it accepts clients.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$xvfb_number_file" </dev/null \
+    >/dev/null 2>&1 &
+  XVFB_PID=$!
+  if ! wait_for "$XVFB_START_SECONDS" "$XVFB_PID" has_line "$xvfb_number_file"; then
+    echo "Xvfb did not start (process $XVFB_PID)" >&2
+    rm -f "$xvfb_number_file"
+    stop_xvfb
+    return 1
+  fi
+  xvfb_number=$(head -n 1 "$xvfb_number_file")
+  rm -f "$xvfb_number_file"
+  # The number came from our own Xvfb, which chose a free display and listens on it; it must
+  # still be running and answer there.
+  if ! kill -0 "$XVFB_PID" 2>/dev/null || ! xdpyinfo -display ":$xvfb_number" >/dev/null 2>&1; then
+    echo "Xvfb $XVFB_PID does not answer on display :$xvfb_number" >&2
+    stop_xvfb
+    return 1
+  fi
+  export DISPLAY=":$xvfb_number"
 }
 
-stop_services() {
+# True once the wineserver has made its socket: it works in its own server directory
+# (.../server-DEVICE-INODE) and makes the socket there.
+wineserver_listens() {
+  case "$(readlink "/proc/$WINESERVER_PID/cwd" 2>/dev/null)" in
+  */server-*) [ -S "/proc/$WINESERVER_PID/cwd/socket" ] ;;
+  *) return 1 ;;
+  esac
+}
+
+start_wineserver() {
+  WINESERVER_PID=
+  export WINEPREFIX
+  mkdir -p "$WINEPREFIX"
+  wineserver -f -p </dev/null >/dev/null 2>&1 &
+  WINESERVER_PID=$!
+  # A Wine program started before the socket exists would start a wineserver of its own.
+  if ! wait_for "$WINESERVER_START_SECONDS" "$WINESERVER_PID" wineserver_listens; then
+    echo "the wineserver for $WINEPREFIX did not start (is another one running for it?)" >&2
+    stop_wineserver
+    return 1
+  fi
+  # Booting starts Wine's background services; started here, they hold no test's output open.
+  boot_log="$WINEPREFIX.boot.log"
+  if ! "$1" cmd /c exit </dev/null >"$boot_log" 2>&1; then
+    echo "Wine could not boot the prefix $WINEPREFIX:" >&2
+    tail -n 20 "$boot_log" >&2
+    return 1
+  fi
+}
+
+stop_wineserver() {
   if [ -n "${WINESERVER_PID:-}" ]; then
     kill "$WINESERVER_PID" 2>/dev/null || true
     wait "$WINESERVER_PID" 2>/dev/null || true
+    WINESERVER_PID=
   fi
+}
+
+stop_xvfb() {
   if [ -n "${XVFB_PID:-}" ]; then
     kill "$XVFB_PID" 2>/dev/null || true
     wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=
   fi
+}
+
+stop_services() {
+  stop_wineserver
+  stop_xvfb
 }

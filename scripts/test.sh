@@ -52,22 +52,31 @@ test_suite() {
   count_ctest "$logs/$1-test.log"
 }
 
+# wine_suite: the Windows tests under Wine, with a wineserver of the build's own prefix on the
+# private display; false when the environment did not start.
+wine_suite() {
+  [ -n "${XVFB_PID:-}" ] || return 1
+  export WINEPREFIX="$root/build/win64/wineprefix"
+  start_wineserver "$root/build/win64/wine-run" || return 1
+  test_suite win64 8
+  stop_wineserver
+}
+
 # One private Xvfb for every suite: the X11 program's tests draw on it natively, the Windows
-# tests under Wine.
-start_xvfb || exit 1
+# tests under Wine. When it does not start, the suites still run and their failures are counted.
 trap stop_services EXIT
+start_xvfb || echo "== no display: the suites that need one fail"
 
 build_suite native && test_suite native "$jobs"
 build_suite sanitize && test_suite sanitize "$jobs"
 
 # Wine tests mostly wait on windows, timers and sockets: run more at once than there are cores.
-if build_suite win64; then
-  export WINEPREFIX="$root/build/win64/wineprefix"
-  start_wineserver "$root/build/win64/wine-run"
-  test_suite win64 8
+if build_suite win64 && ! wine_suite; then
+  echo "== win64: the test environment did not start"
+  failed=$((failed + 1))
 fi
+
 stop_services
 trap - EXIT
-
 echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

@@ -11,6 +11,7 @@ Exit code 0: passed; 1: failed; 77: skipped (the display cannot show what the sc
 
 import argparse
 import os
+import stat
 import subprocess
 import sys
 import tempfile
@@ -31,8 +32,31 @@ SYSTEM_COMMANDS_IGNORED = {"next window": 0xF040, "previous window": 0xF050, "cl
 SC_MONITORPOWER = 0xF170
 
 
+# The scenario's own waits end before ctest's limit of 150 s: the first program may have to make
+# the prefix, which takes a minute on a busy machine.
+WINESERVER_START_SECONDS = 30
+FIRST_PROGRAM_SECONDS = 75
+
+
 class Failure(Exception):
     pass
+
+
+def wait_for_wineserver(server):
+    """Waits until the wineserver has made its socket (in its own .../server-DEVICE-INODE
+    directory): a Wine program started before that would start a wineserver of its own."""
+    cwd = f"/proc/{server.pid}/cwd"
+    deadline = time.monotonic() + WINESERVER_START_SECONDS
+    while time.monotonic() < deadline:
+        if server.poll() is not None:
+            raise Failure(f"the wineserver ended at once with {server.returncode}")
+        try:
+            if "/server-" in os.readlink(cwd) and stat.S_ISSOCK(os.stat(cwd + "/socket").st_mode):
+                return
+        except OSError:
+            pass
+        time.sleep(0.05)
+    raise Failure("the wineserver made no socket")
 
 
 def check(condition, message):
@@ -59,9 +83,11 @@ class WineProgramRun:
         self.wineserver = subprocess.Popen(["wineserver", "-f", "-p"], env=self.env,
                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
+            wait_for_wineserver(self.wineserver)
             # The first Wine program makes the prefix (once) and starts the desktop, with no
-            # debugging channels, so that the saver's own trace holds only its own lines.
-            self.probe("foreground", timeout=180)
+            # debugging channels, so that the saver's own trace holds only its own lines. Its
+            # limit leaves the scenario time within the test's own.
+            self.probe("foreground", timeout=FIRST_PROGRAM_SECONDS)
         except BaseException:
             self.__exit__(None, None, None)
             raise
