@@ -64,6 +64,7 @@ TEST(MeasureClockWin, RaisesPriorityWhileMeasuringAndRestoresIt) {
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &measuring, 0,
                   FALSE, DUPLICATE_SAME_ACCESS);
   std::atomic<bool> done{false};
+  std::atomic<bool> watching{false};
   std::atomic<bool> sawRaised{false};
   std::thread watcher([&] {
     while (!done) {
@@ -72,10 +73,13 @@ TEST(MeasureClockWin, RaisesPriorityWhileMeasuringAndRestoresIt) {
           now.threadPriority == THREAD_PRIORITY_TIME_CRITICAL && now.affinity == 1) {
         sawRaised = true;
       }
+      watching = true;
       Sleep(1);
     }
   });
-  Sleep(20); // let the watcher start before the measurement does
+  // The measurement starts once the watcher has read the priorities for the first time.
+  while (!watching)
+    Sleep(1);
   ProcessorInfo info{};
   const int64_t rate = MeasureClockHz(info, 200);
   done = true;
