@@ -10,15 +10,18 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/encoded_text.h"
 #include "common/settings_store.h"
 #include "config/dialog_driver_win.h"
+#include "config/settings_dialog_win.h"
 #include "liquid/effect_settings.h"
 #include "liquid/liquid_saver.h"
 #include "literals.h"
 #include "resource.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -588,6 +591,46 @@ TEST_F(SettingsDialogTest, CapturesEveryPage) {
     }
     Cancel(d);
   });
+}
+
+// The dialog of a run with /c is owned by the foreground window, and with /c:N by window N.
+TEST_F(SettingsDialogTest, ABareCOwnsTheDialogByTheForegroundWindowAndCNByTheGivenOne) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  HWND front = CreateWindowExA(0, "STATIC", "front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
+                               100, nullptr, nullptr, instance, nullptr);
+  HWND given = CreateWindowExA(0, "STATIC", "given", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 10, 200,
+                               100, nullptr, nullptr, instance, nullptr);
+  ASSERT_NE(front, nullptr);
+  ASSERT_NE(given, nullptr);
+  const struct {
+    std::string commandLine;
+    HWND owner;
+  } cases[] = {
+      {"Meniscus.scr /c", front},
+      {"Meniscus.scr /c:" + std::to_string(reinterpret_cast<uintptr_t>(given)), given},
+  };
+  for (const auto& c : cases) {
+    SetForegroundWindow(front);
+    ASSERT_EQ(GetForegroundWindow(), front) << c.commandLine;
+    HWND owner = nullptr;
+    std::thread watcher([&owner] {
+      HWND dialog = nullptr;
+      for (int look = 0; look < 1000 && !(dialog && IsWindowVisible(dialog)); ++look) {
+        Sleep(20);
+        dialog = SettingsDialogWindow();
+      }
+      if (dialog) {
+        owner = GetWindow(dialog, GW_OWNER);
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+      }
+    });
+    RunProgram(instance, c.commandLine.c_str(), SW_SHOW,
+               []() -> SaverApp* { return new LiquidSaver; });
+    watcher.join();
+    EXPECT_EQ(owner, c.owner) << c.commandLine;
+  }
+  DestroyWindow(front);
+  DestroyWindow(given);
 }
 
 } // namespace
