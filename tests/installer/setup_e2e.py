@@ -45,8 +45,7 @@ def check(condition, message):
     print("ok:", message, flush=True)
 
 
-def windows_path(unix_path):
-    return "Z:" + os.path.abspath(unix_path).replace("/", "\\")
+SETUP_FOLDER = "C:\\meniscus-setup"
 
 
 class Session:
@@ -68,6 +67,10 @@ class Session:
         try:
             # The first Wine program boots the new prefix.
             check(self.probe("has", DESKTOP_KEY, timeout=240)[0] == 0, "a fresh prefix is ready")
+            # Run from a short folder of the prefix: the build tree may lie deeper than the
+            # setup program's own paths allow.
+            os.makedirs(self.unix(SETUP_FOLDER), exist_ok=True)
+            shutil.copy(self.args.setup, self.unix(self.setup_path()))
         except BaseException:
             self.__exit__(None, None, None)
             raise
@@ -125,8 +128,11 @@ class Session:
             raise Failure(f"{program} did not run to its end")
         return int(text)
 
+    def setup_path(self):
+        return SETUP_FOLDER + "\\" + os.path.basename(self.args.setup)
+
     def install(self, *switches):
-        return self.run(windows_path(self.args.setup), "/S", *switches)
+        return self.run(self.setup_path(), "/S", *switches)
 
     def uninstall(self, *switches):
         return self.run(UNINSTALLER, "/S", *switches)
@@ -320,7 +326,7 @@ def click_when_shown(session, caption, button, seconds=60):
 
 def install_by_hand(session, width, height):
     """Runs the setup program as a user would, keeping the defaults on every page."""
-    setup = session.wine(windows_path(session.args.setup))
+    setup = session.wine(session.setup_path())
     caption = f"Meniscus {session.args.version} Setup"
     box = "Use Meniscus as my screen saver"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "resource.h"
+#include "support/short_path_win.h"
 #include "version_win.h"
 
 namespace {
@@ -17,22 +18,41 @@ constexpr char SAVER_FILE[] = MENISCUS_SAVER_FILE;
 constexpr char SETUP_FILE[] = MENISCUS_SETUP_FILE;
 constexpr int NAME_BUFFER_SIZE = 256;
 
-// Owns a module loaded for its resources only.
+// The path in its long form ("\\?\Z:\..."), which has no MAX_PATH limit: the build tree may
+// lie deeper than that.
+std::wstring LongForm(const char* path) {
+  std::wstring wide = L"\\\\?\\";
+  for (const char* c = path; *c; ++c)
+    wide += *c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*c));
+  return wide;
+}
+
+// Owns a module loaded for its resources only, from a copy in a short folder: a loaded module's
+// path must fit MAX_PATH.
 class ResourceModule {
 public:
-  explicit ResourceModule(const char* path)
-      : module_(LoadLibraryExA(path, nullptr,
-                               LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {}
+  explicit ResourceModule(const char* path) {
+    const char* name = std::strrchr(path, '/');
+    copy_ = ShortFolder() + "\\" + (name ? name + 1 : path);
+    const std::wstring copy(copy_.begin(), copy_.end());
+    if (CopyFileW(LongForm(path).c_str(), copy.c_str(), FALSE))
+      module_ = LoadLibraryExA(copy_.c_str(), nullptr,
+                               LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  }
   ResourceModule(const ResourceModule&) = delete;
   ResourceModule& operator=(const ResourceModule&) = delete;
   ~ResourceModule() {
     if (module_)
       FreeLibrary(module_);
+    DeleteFileA(copy_.c_str());
+    // Gone with the last copy; another module may still be loaded from it.
+    RemoveDirectoryA(ShortFolder().c_str());
   }
   HMODULE get() const { return module_; }
 
 private:
-  HMODULE module_;
+  std::string copy_;
+  HMODULE module_ = nullptr;
 };
 
 struct VersionFacts {
