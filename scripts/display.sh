@@ -1,9 +1,10 @@
 # Sourced by the run and test scripts: a private Xvfb and wineserver, both stopped by process id.
 #   start_xvfb       starts an Xvfb 1024x768x24 on a display number it picks itself, and once it
 #                    takes clients sets DISPLAY and XVFB_PID; false, saying why, when it does not
-#   start_wineserver WRAPPER  starts a persistent wineserver for $WINEPREFIX, waits for its socket
-#                    and boots the prefix through the build's wine-run wrapper, setting
-#                    WINESERVER_PID; false, saying why, when either fails
+#   start_wineserver WRAPPER [KEEPER]  starts a persistent wineserver for $WINEPREFIX, waits for
+#                    its socket and boots the prefix through the build's wine-run wrapper, setting
+#                    WINESERVER_PID; false, saying why, when either fails. With KEEPER (the
+#                    build's desktop_keeper.exe) the Wine desktop then stays open until the end.
 #   stop_services    stops what the two started
 # scripts/xvfb.sh offers start_xvfb to programs that cannot source this file.
 
@@ -81,9 +82,20 @@ start_wineserver() {
     tail -n 20 "$boot_log" >&2
     return 1
   fi
+  # Wine ends its desktop process some twenty seconds after the last program that used it; one
+  # started by a test holds the test's output open that long. Held open from here, it never is.
+  if [ -n "${2:-}" ]; then
+    "$1" "$2" </dev/null >/dev/null 2>&1 &
+    KEEPER_PID=$!
+  fi
 }
 
 stop_wineserver() {
+  if [ -n "${KEEPER_PID:-}" ]; then
+    kill "$KEEPER_PID" 2>/dev/null || true
+    wait "$KEEPER_PID" 2>/dev/null || true
+    KEEPER_PID=
+  fi
   if [ -n "${WINESERVER_PID:-}" ]; then
     kill "$WINESERVER_PID" 2>/dev/null || true
     wait "$WINESERVER_PID" 2>/dev/null || true

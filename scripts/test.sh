@@ -57,7 +57,8 @@ test_suite() {
 wine_suite() {
   [ -n "${XVFB_PID:-}" ] || return 1
   export WINEPREFIX="$root/build/win64/wineprefix"
-  start_wineserver "$root/build/win64/wine-run" || return 1
+  start_wineserver "$root/build/win64/wine-run" \
+    "$root/build/win64/tests/support/desktop_keeper.exe" || return 1
   test_suite win64 8
   stop_wineserver
 }
