@@ -67,6 +67,17 @@ bool IsDevicePath(const char* path) {
   return false;
 }
 
+HResult BeginPictureLoad(const char* path, Image* image) {
+  if (image == nullptr) {
+    return HR_POINTER;
+  }
+  image->ClearPixels();
+  if (path == nullptr || path[0] == '\0' || IsDevicePath(path)) {
+    return HR_INVALIDARG;
+  }
+  return HR_OK;
+}
+
 bool PictureSizeAllowed(int64_t width, int64_t height) {
   return width >= 1 && height >= 1 && width <= PICTURE_MAX_SIDE && height <= PICTURE_MAX_SIDE &&
          width * height <= PICTURE_MAX_PIXELS;

@@ -28,6 +28,10 @@ HResult LoadPictureFile(const char* path, Image* image);
 // with or without an extension, in any case.
 bool IsDevicePath(const char* path);
 
+// The checks every loader makes first: HR_POINTER without an image; otherwise the image is
+// emptied, and HR_INVALIDARG for a null or empty path or a device name, HR_OK to go on.
+HResult BeginPictureLoad(const char* path, Image* image);
+
 // True when a width x height picture is within the limits above.
 bool PictureSizeAllowed(int64_t width, int64_t height);
 

@@ -171,12 +171,9 @@ HResult DecodeJpegFile(const uint8_t* data, size_t size, Image* image) {
 } // namespace
 
 HResult LoadPictureFile(const char* path, Image* image) {
-  if (image == nullptr) {
-    return HR_POINTER;
-  }
-  image->ClearPixels();
-  if (path == nullptr || path[0] == '\0' || IsDevicePath(path)) {
-    return HR_INVALIDARG;
+  const HResult begun = BeginPictureLoad(path, image);
+  if (Failed(begun)) {
+    return begun;
   }
   // Non-blocking, so that a FIFO cannot hold the saver up before the type check below.
   ScopedFile file(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

@@ -169,12 +169,9 @@ int32_t ToImageChannels(uint8_t* rows, size_t pixelCount) {
 } // namespace
 
 HResult LoadPictureFile(const char* path, Image* image) {
-  if (image == nullptr) {
-    return HR_POINTER;
-  }
-  image->ClearPixels();
-  if (path == nullptr || path[0] == '\0' || IsDevicePath(path)) {
-    return HR_INVALIDARG;
+  const HResult begun = BeginPictureLoad(path, image);
+  if (Failed(begun)) {
+    return begun;
   }
   if (!IsPlainFileOfAllowedSize(path)) {
     return HR_FAIL;

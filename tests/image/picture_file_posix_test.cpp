@@ -1,6 +1,5 @@
-// The user's own picture: PNG decoding into the Image's bottom-first rows, picture files read
-// through libpng and libjpeg-turbo, and the refusal of paths and files that are not a picture of
-// sensible size.
+// The user's own picture: picture files read through libpng and libjpeg-turbo into the Image's
+// bottom-first rows, and the refusal of paths and files that are not a picture of sensible size.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,7 +16,6 @@
 
 #include "image/image.h"
 #include "image/picture_file.h"
-#include "image/png_reader.h"
 #include "support/png_file.h"
 
 namespace {
@@ -35,65 +33,6 @@ void ExpectRowsFlipped(const Image& image, const std::vector<uint8_t>& expected)
   for (int32_t y = 0; y < image.height; ++y) {
     const uint8_t* got = image.pixels + static_cast<size_t>(image.height - 1 - y) * row;
     ASSERT_TRUE(std::equal(got, got + row, expected.begin() + y * row)) << "row " << y;
-  }
-}
-
-TEST(PngDecoding, ReversesEveryRowFilterAcrossSplitData) {
-  const std::vector<uint8_t> png = ReadFixture("filters_rgba.png");
-  Image image;
-  ASSERT_EQ(DecodePng(png.data(), png.size(), &image), HR_OK);
-  EXPECT_EQ(image.width, 24);
-  EXPECT_EQ(image.height, 16);
-  EXPECT_EQ(image.channels, 4);
-  EXPECT_TRUE(image.dirty);
-  ExpectRowsFlipped(image, ReadFixture("filters_rgba.raw"));
-}
-
-TEST(PngDecoding, PaletteWithTransparencyBecomesRgba) {
-  const std::vector<uint8_t> png = ReadFixture("palette.png");
-  Image image;
-  ASSERT_EQ(DecodePng(png.data(), png.size(), &image), HR_OK);
-  EXPECT_EQ(image.channels, 4);
-  ExpectRowsFlipped(image, ReadFixture("palette.raw"));
-}
-
-TEST(PngDecoding, RgbStaysThreeChannels) {
-  const uint8_t bottomUp[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}; // 2 x 2
-  const std::vector<uint8_t> png = EncodePng(bottomUp, 2, 2, 3);
-  Image image;
-  ASSERT_EQ(DecodePng(png.data(), png.size(), &image), HR_OK);
-  EXPECT_EQ(image.channels, 3);
-  EXPECT_TRUE(std::equal(bottomUp, bottomUp + 12, image.pixels));
-}
-
-TEST(PngDecoding, RefusesBadDataAndLeavesTheImageEmpty) {
-  const std::vector<uint8_t> good = ReadFixture("filters_rgba.png");
-  std::vector<uint8_t> badChecksum = good;
-  badChecksum[40] ^= 0x55;
-  std::vector<uint8_t> notPng = good;
-  notPng[1] = 'Q';
-  struct {
-    const char* what;
-    std::vector<uint8_t> bytes;
-    HResult result;
-  } const cases[] = {
-      {"empty", {}, HR_FAIL},
-      {"signature only", std::vector<uint8_t>(good.begin(), good.begin() + 8), HR_FAIL},
-      {"cut in the header", std::vector<uint8_t>(good.begin(), good.begin() + 20), HR_FAIL},
-      {"cut in the data", std::vector<uint8_t>(good.begin(), good.end() - 200), HR_FAIL},
-      {"no end chunk", std::vector<uint8_t>(good.begin(), good.end() - 12), HR_FAIL},
-      {"bad checksum", badChecksum, HR_FAIL},
-      {"not a PNG", notPng, HR_FAIL},
-      {"rows missing", WithSize(good, 24, 17), HR_FAIL},
-      {"too wide", WithSize(good, 100000, 16), HR_INVALIDARG},
-      {"too many pixels", WithSize(good, 16384, 16384), HR_INVALIDARG},
-      {"zero height", WithSize(good, 24, 0), HR_FAIL},
-  };
-  for (const auto& c : cases) {
-    Image image;
-    EXPECT_EQ(DecodePng(c.bytes.data(), c.bytes.size(), &image), c.result) << c.what;
-    EXPECT_FALSE(image.HasPixels()) << c.what;
-    EXPECT_EQ(image.width, 0) << c.what;
   }
 }
 
@@ -243,6 +182,8 @@ TEST_F(CustomImageFile, RefusesBadAndOversizedPicturesOfEitherKind) {
   const std::vector<uint8_t> png = ReadFixture("filters_rgba.png");
   std::vector<uint8_t> cutJpeg = jpeg;
   cutJpeg.resize(jpeg.size() * 2 / 3);
+  std::vector<uint8_t> badChecksum = png;
+  badChecksum[40] ^= 0x55;
   std::vector<uint8_t> damagedJpeg = jpeg;
   for (size_t k = jpeg.size() / 2; k < jpeg.size() - 2; ++k) {
     damagedJpeg[k] = 0xFF;
@@ -258,6 +199,10 @@ TEST_F(CustomImageFile, RefusesBadAndOversizedPicturesOfEitherKind) {
       {"many.jpg", JpegWithSize(jpeg, 10000, 10000), HR_INVALIDARG},
       {"wide.png", WithSize(png, PICTURE_MAX_SIDE + 1, 1), HR_INVALIDARG},
       {"many.png", WithSize(png, 10000, 10000), HR_INVALIDARG},
+      {"header.png", std::vector<uint8_t>(png.begin(), png.begin() + 20), HR_FAIL},
+      {"checksum.png", badChecksum, HR_FAIL},
+      {"rows-missing.png", WithSize(png, 24, 17), HR_FAIL},
+      {"no-height.png", WithSize(png, 24, 0), HR_FAIL},
       {"signature.jpg", {0xFF, 0xD8}, HR_FAIL},
       {"gradient.gif", ReadFixture("gradient.gif"), HR_FAIL},
       {"gradient.tif", ReadFixture("gradient.tif"), HR_FAIL},

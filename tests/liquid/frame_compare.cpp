@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
-#include <vector>
 
 #include "image/image.h"
-#include "image/png_reader.h"
+#include "image/picture_file.h"
 #include "support/png_file.h"
 
 namespace {
@@ -16,13 +14,8 @@ namespace {
 // Share of pixels allowed past the tolerance.
 constexpr double OUTLIER_SHARE = 0.005;
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    return false;
-  }
-  bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return true;
+bool Exists(const std::string& path) {
+  return static_cast<bool>(std::ifstream(path));
 }
 
 } // namespace
@@ -35,8 +28,7 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
 
   const std::string referencePath =
       std::string(MENISCUS_REFERENCE_DIR) + "/" + set + "/" + name + ".png";
-  std::vector<uint8_t> bytes;
-  if (!ReadFile(referencePath, &bytes)) {
+  if (!Exists(referencePath)) {
     if (std::getenv("MENISCUS_WRITE_REFERENCES") != nullptr &&
         WritePng(referencePath, rgba, width, height, 4)) {
       return ::testing::AssertionSuccess() << "wrote " << referencePath;
@@ -44,7 +36,7 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
     return ::testing::AssertionFailure() << "no reference " << referencePath;
   }
   Image reference;
-  if (Failed(DecodePng(bytes.data(), bytes.size(), &reference))) {
+  if (Failed(LoadPictureFile(referencePath.c_str(), &reference))) {
     return ::testing::AssertionFailure() << "unreadable reference " << referencePath;
   }
   if (reference.width != width || reference.height != height) {
