@@ -1,14 +1,21 @@
 #!/bin/sh
 # The settings dialog of the real program, used as a user would with the mouse and the keyboard
 # (xdotool on the X display Wine draws on): "Cancel" leaves the settings unwritten, Enter accepts
-# and writes the whole set. Positions are those of the dialog at 96 DPI.
-#   dialog_user_test.sh <wine-run> <Meniscus.scr> <screenshot.png>
+# and writes the whole set. The dialog itself tells where its controls are and what they show
+# (dialog_control), and each step waits for what it needs, with a deadline.
+#   dialog_user_test.sh <wine-run> <Meniscus.scr> <dialog_control.exe> <resource.h> <screenshot.png>
 set -u
 wine_run=$1
 program=$2
-screenshot=$3
+dialog_control=$3
+resource_ids=$4
+screenshot=$5
 key='HKCU\Software\Meniscus\Screen Saver'
 title='Meniscus 2.1 Settings'
+# Together with dialog_control's own ten seconds a step, well inside the test's limit of 120 s.
+OPEN_SECONDS=20
+END_SECONDS=10
+GONE_SECONDS=5
 
 fail() {
   echo "FAIL: $*" >&2
@@ -16,27 +23,56 @@ fail() {
   exit 1
 }
 
-# Starts the dialog and sets X and Y to its top left corner.
+# within SECONDS TEST...: true as soon as TEST succeeds, tried every tenth of a second; false when
+# it has not succeeded within SECONDS.
+within() {
+  tries=$(($1 * 10))
+  shift
+  until "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+program_ended() { ! kill -0 "$pid" 2>/dev/null; }
+
+# True once the dialog's X window is mapped (setting window), or once there is no program left to
+# map it.
+dialog_mapped() {
+  window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1)
+  [ -n "$window" ] || program_ended
+}
+
+dialog_gone() { [ -z "$(xdotool search --name "$title" 2>/dev/null)" ]; }
+
 open_dialog() {
   "$wine_run" "$program" /c >/dev/null 2>&1 &
   pid=$!
   window=
-  for _ in $(seq 60); do
-    window=$(xdotool search --name "$title" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.5
-  done
-  [ -n "$window" ] || fail "the dialog did not open"
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$window")"
+  within "$OPEN_SECONDS" dialog_mapped
+  [ -n "$window" ] || fail "the dialog was not on the screen within $OPEN_SECONDS s"
 }
 
+# Wine takes the window off the screen some two seconds after the dialog ends, and the process
+# ends after that; the settings are written by then.
 await_exit() {
-  for _ in $(seq 20); do
-    kill -0 "$pid" 2>/dev/null || { pid=; return 0; }
-    sleep 0.5
-  done
-  fail "the dialog did not close after $1"
+  within "$END_SECONDS" program_ended || fail "the program did not end within $END_SECONDS s of $1"
+  pid=
+  within "$GONE_SECONDS" dialog_gone || fail "the dialog's window stayed after the program ended"
+}
+
+# The number resource.h gives the control of that name.
+control_id() { sed -n "s/^#define $1 \([0-9]*\)\$/\1/p" "$resource_ids"; }
+
+ask_dialog() { "$wine_run" "$dialog_control" "$title" "$(control_id "$1")" "$2"; }
+
+# Clicks the middle of the control, which leaves the pointer, and so the keyboard focus, on the
+# dialog.
+click() {
+  centre=$(ask_dialog "$1" centre) || fail "the dialog shows no $1"
+  centre=$(printf '%s' "$centre" | tr -d '\r')
+  xdotool mousemove "${centre% *}" "${centre#* }" click 1
 }
 
 values() { "$wine_run" reg query "$key" 2>/dev/null | grep -o '000_[0-9]*' | sort | tr '\n' ' '; }
@@ -44,15 +80,17 @@ values() { "$wine_run" reg query "$key" 2>/dev/null | grep -o '000_[0-9]*' | sor
 "$wine_run" reg delete 'HKCU\Software\Meniscus' /f >/dev/null 2>&1
 
 open_dialog
+# The picture shows the dialog once its controls are up.
+ask_dialog IDC_CANCEL centre >/dev/null || fail "the dialog shows no Cancel"
 import -window root "$screenshot" 2>/dev/null
-xdotool mousemove $((X + 377)) $((Y + 388)) click 1
+click IDC_CANCEL
 await_exit "Cancel"
 [ "$(values)" = "000_077 " ] || fail "Cancel wrote settings: $(values)"
 
 open_dialog
 # Unchecks "Enable" of the colour tweaking, then Enter.
-xdotool mousemove $((X + 308)) $((Y + 221)) click 1
-sleep 0.5
+click IDC_COLOR_TWEAK
+ask_dialog IDC_COLOR_TWEAK unchecked || fail "the click did not uncheck the colour tweaking"
 xdotool key Return
 await_exit "Enter"
 written=$(values)
