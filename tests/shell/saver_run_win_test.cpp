@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <utility>
 
 #include "common/memory_store.h"
 #include "shell/saver_app.h"
@@ -181,18 +182,26 @@ TEST_F(SaverRunTest, FullScreenRunsTopmostOverTheScreenUntilAKey) {
   EXPECT_LT(seconds, 5.0f);
 }
 
-TEST_F(SaverRunTest, RunCountAndRunTimeAddUp) {
-  app.onUpdate = [](HWND window, int update) {
-    if (update == 1)
-      Sleep(600);
-    if (update == 2)
+// The run goes on until the effect has run that long by a clock of the test's own, not the
+// program's; then a key ends it. A run that outlives its key ends at the run limit.
+void PressKeyAfter(ScriptedApp& app, DWORD ms) {
+  app.onUpdate = [&app, ms](HWND window, int) {
+    const DWORD ran = GetTickCount() - app.initTick;
+    if (ran >= ScriptedApp::RUN_LIMIT_MS)
+      DestroyWindow(window);
+    else if (ran >= ms)
       SendMessageA(window, WM_KEYDOWN, 'A', 0);
   };
+}
+
+TEST_F(SaverRunTest, RunCountAndRunTimeAddUp) {
+  PressKeyAfter(app, 600);
   RunAs(ModeSaver);
   EndRun();
   float first = 0;
   ASSERT_TRUE(HasRunTime(&first));
   EXPECT_GE(first, 0.55f);
+  EXPECT_LT(first, 3.0f);
   RunAs(ModeSaver);
   float both = 0;
   ASSERT_TRUE(HasRunTime(&both));
@@ -343,15 +352,15 @@ TEST_F(SaverRunTest, TheChosenDisplayModeHoldsDuringTheRunAndIsRestoredAfter) {
 
 TEST_F(SaverRunTest, AModeTheDisplayLacksEndsTheRunAfterTwoBoxes) {
   std::snprintf(app.resolutionText, sizeof app.resolutionText, "4321 x 1234, 32 bits, 0 Hz");
-  auto switching =
-      std::async(std::launch::async, [] { return AnswerBox("Resolution Switching Error"); });
-  auto notice = std::async(std::launch::async, [] {
-    Sleep(100);
-    return AnswerBox("Meniscus");
+  // The notice comes once the switching error has been answered.
+  auto boxes = std::async(std::launch::async, [] {
+    AnsweredBox switching = AnswerBox("Resolution Switching Error");
+    return std::make_pair(switching, AnswerBox("Meniscus"));
   });
   RunAs(ModeSaver);
-  EXPECT_EQ(switching.get().text, "The video mode 4321x1234x32 0Hz is not supported\n");
-  EXPECT_NE(notice.get().text.find("display mode"), std::string::npos);
+  const auto [switching, notice] = boxes.get();
+  EXPECT_EQ(switching.text, "The video mode 4321x1234x32 0Hz is not supported\n");
+  EXPECT_NE(notice.text.find("display mode"), std::string::npos);
   EXPECT_EQ(app.inits, 0);
   EXPECT_EQ(saverWindow, nullptr);
   EXPECT_EQ(RunCount(), 1);
