@@ -11,6 +11,9 @@
 
 namespace {
 
+// Well inside the test's time limit, however busy the machine.
+constexpr ULONGLONG WATCHER_START_LIMIT_MS = 30000;
+
 struct Priorities {
   DWORD priorityClass = 0;
   int threadPriority = 0;
@@ -78,14 +81,18 @@ TEST(MeasureClockWin, RaisesPriorityWhileMeasuringAndRestoresIt) {
     }
   });
   // The measurement starts once the watcher has read the priorities for the first time.
-  while (!watching)
+  const ULONGLONG start = GetTickCount64();
+  while (!watching && GetTickCount64() - start < WATCHER_START_LIMIT_MS)
     Sleep(1);
+  const bool watched = watching;
   ProcessorInfo info{};
-  const int64_t rate = MeasureClockHz(info, 200);
+  const int64_t rate = watched ? MeasureClockHz(info, 200) : 0;
   done = true;
   watcher.join();
   CloseHandle(measuring);
 
+  ASSERT_TRUE(watched) << "the priority watcher did not start within " << WATCHER_START_LIMIT_MS
+                       << " ms";
   EXPECT_TRUE(sawRaised);
   EXPECT_EQ(rate, info.clockRate);
   EXPECT_GT(rate, 200000000);
