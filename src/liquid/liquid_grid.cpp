@@ -50,21 +50,31 @@ void FillVertices(LiquidGrid& grid) {
   }
 }
 
+// Columns of cells per band of the triangle list. Mesa's software vertex path keeps only the
+// last few hundred vertices it processed: drawn row by row across a wide grid, a row's vertices
+// are gone again before the next row needs them, and each is processed twice. Narrow bands, each
+// drawn row by row, let the next row find them.
+constexpr uint32_t BAND_COLUMNS = 16;
+
 // Both triangles of a cell wind counter-clockwise seen from +z, as the cells of a quad strip
 // that names the upper row's vertex of each pair first.
 void FillTriangles(LiquidGrid& grid) {
   const uint32_t n = static_cast<uint32_t>(grid.N);
+  const uint32_t rows = static_cast<uint32_t>(grid.M);
   uint32_t* out = grid.triangleIndices;
-  for (uint32_t r = 0; r + 1 < static_cast<uint32_t>(grid.M); ++r) {
-    for (uint32_t c = 0; c + 1 < n; ++c) {
-      const uint32_t lowerLeft = r * n + c;
-      const uint32_t upperLeft = lowerLeft + n;
-      *out++ = upperLeft;
-      *out++ = lowerLeft;
-      *out++ = lowerLeft + 1;
-      *out++ = upperLeft + 1;
-      *out++ = upperLeft;
-      *out++ = lowerLeft + 1;
+  for (uint32_t band = 0; band + 1 < n; band += BAND_COLUMNS) {
+    const uint32_t bandEnd = band + BAND_COLUMNS < n - 1 ? band + BAND_COLUMNS : n - 1;
+    for (uint32_t r = 0; r + 1 < rows; ++r) {
+      for (uint32_t c = band; c < bandEnd; ++c) {
+        const uint32_t lowerLeft = r * n + c;
+        const uint32_t upperLeft = lowerLeft + n;
+        *out++ = upperLeft;
+        *out++ = lowerLeft;
+        *out++ = lowerLeft + 1;
+        *out++ = upperLeft + 1;
+        *out++ = upperLeft;
+        *out++ = lowerLeft + 1;
+      }
     }
   }
 }

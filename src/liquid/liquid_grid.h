@@ -27,7 +27,8 @@ struct LiquidGrid {
   Vec3* texCoords = nullptr;
   Vec3* vertexNormals = nullptr;
   Vec3* faceNormals = nullptr;
-  // Two triangles per cell, six indices, cells row by row: for the cell between rows r and r + 1
+  // Two triangles per cell, six indices, in bands of 16 columns of cells, each band row by row
+  // (see FillTriangles): for the cell between rows r and r + 1
   // and columns c and c + 1, (upper-left, lower-left, lower-right) and (upper-right, upper-left,
   // lower-right), where the upper row is r + 1. The split along the upper-left to lower-right
   // diagonal draws the same pixels as a quad strip over the two rows.

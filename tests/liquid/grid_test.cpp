@@ -46,18 +46,21 @@ TEST_F(GridTest, DefaultGridLayout) {
   EXPECT_NEAR(uv.x, 1.0f, 1e-6f);
   EXPECT_NEAR(uv.y, 1.0f, 1e-6f);
   EXPECT_EQ(uv.z, 0.0f);
-  // 74 rows of 99 cells, row by row; each cell split along its upper-left to lower-right
-  // diagonal, both triangles counter-clockwise seen from +z.
+  // 74 rows of 99 cells, in bands of 16 columns (the last of 3), each band row by row; each cell
+  // split along its upper-left to lower-right diagonal, both triangles counter-clockwise seen
+  // from +z.
   ASSERT_EQ(g.triangleIndexCount, 6 * 99 * 74);
-  for (uint32_t r = 0; r < 74; ++r) {
-    for (uint32_t c = 0; c < 99; ++c) {
-      const uint32_t* cell = g.triangleIndices + 6 * (r * 99 + c);
-      const uint32_t upperLeft = (r + 1) * 100 + c;
-      const uint32_t lowerLeft = r * 100 + c;
-      const uint32_t want[] = {upperLeft,     lowerLeft, lowerLeft + 1,
-                               upperLeft + 1, upperLeft, lowerLeft + 1};
-      for (int k = 0; k < 6; ++k)
-        ASSERT_EQ(cell[k], want[k]) << r << "," << c << " #" << k;
+  const uint32_t* cell = g.triangleIndices;
+  for (uint32_t band = 0; band < 99; band += 16) {
+    for (uint32_t r = 0; r < 74; ++r) {
+      for (uint32_t c = band; c < band + 16 && c < 99; ++c, cell += 6) {
+        const uint32_t upperLeft = (r + 1) * 100 + c;
+        const uint32_t lowerLeft = r * 100 + c;
+        const uint32_t want[] = {upperLeft,     lowerLeft, lowerLeft + 1,
+                                 upperLeft + 1, upperLeft, lowerLeft + 1};
+        for (int k = 0; k < 6; ++k)
+          ASSERT_EQ(cell[k], want[k]) << r << "," << c << " #" << k;
+      }
     }
   }
   for (int32_t t = 0; t < g.triangleIndexCount; t += 3) {
