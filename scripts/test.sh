@@ -49,7 +49,15 @@ test_suite() {
   # that fails is run once more, and one that fails twice counts as failed.
   ctest --preset "$1" -j "$2" --timeout 300 --repeat until-pass:2 >"$logs/$1-test.log" 2>&1
   grep -E 'tests passed|Failed|\*\*\*|Timeout' "$logs/$1-test.log" | tail -n 30
+  report_retried "$logs/$1-test.log"
   count_ctest "$logs/$1-test.log"
+}
+
+# Names the cases that passed only when run again (ctest prints their second run without the
+# "k/N" count), so that a flaky test shows in every run's output.
+report_retried() {
+  retried=$(sed -nE 's/^ +Test +#[0-9]+: ([^ ]+) \.+ +Passed.*/\1/p' "$1")
+  [ -z "$retried" ] || printf '== passed only when run again:\n%s\n' "$retried"
 }
 
 # wine_suite: the Windows tests under Wine, with a wineserver of the build's own prefix on the
