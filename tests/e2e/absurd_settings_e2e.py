@@ -7,21 +7,19 @@ saver for a few seconds and looks at the screen, then opens the settings dialog,
 ("Accept") and reads back what it wrote. The process must stay up, the frame must show a surface
 (neither black nor one flat colour), and every value written must be one a later run can use.
 
-Uses the helpers of saver_e2e.py: the Wine prefix and its wineserver, the probe, screenshots.
-Every process it starts is stopped by its own id at the end.
+Runs in a saver session (saver_session.py): the Wine prefix and its wineserver, the probe,
+screenshots. Every process it starts is stopped by its own id at the end, and so is the prefix.
 """
 
 import argparse
 import math
 import os
 import struct
-import subprocess
 import sys
-import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from saver_e2e import (Failure, alive, check, exits_within, run_session, spread,  # noqa: E402
-                       xdotool)
+from saver_session import (END_SECONDS, SHOW_SECONDS, Failure, check, parse_saver_arguments,
+                           press, run_in_session, wait_until)
+from x_display import grey_mean_and_spread, move_pointer, shown_windows_of, window_geometry, xdotool
 
 KEY = r"HKEY_CURRENT_USER\Software\Meniscus\Screen Saver"
 DIALOG_TITLE = "Meniscus 2.1 Settings"
@@ -40,6 +38,8 @@ WAVE_HEIGHT = "000_121"
 SPEED_AGAIN = "000_123"
 COMPLEXITY = "000_124"
 CUSTOM_IMAGE = "000_125"
+# A run with absurd values must survive this many frames, some seconds at the display's rate.
+SURVIVED_FRAMES = 30
 # The floats a run computes with (111 and 112 are placeholders holding an integer's bytes).
 FLOATS = ("000_110", "000_113", "000_114", "000_115", "000_116", "000_117", "000_118", "000_119",
           "000_120", "000_121", "000_122", "000_123", "000_124")
@@ -120,8 +120,7 @@ def seed(session, name, values):
 
 
 def reg(session, *arguments):
-    process = session.wine("reg", *arguments)
-    if not exits_within(process, 60) or process.returncode != 0:
+    if session.run("reg", *arguments, seconds=60)[0] != 0:
         raise Failure(f"reg {arguments[0]} failed")
 
 
@@ -148,44 +147,39 @@ def exported(session, name):
     return values
 
 
-def mean(path):
-    result = subprocess.run(["convert", path, "-colorspace", "Gray", "-format", "%[fx:mean]",
-                             "info:"], capture_output=True, text=True, check=True)
-    return float(result.stdout)
+def surface_shot(session, name):
+    """A screenshot that shows a surface, neither black nor one flat colour, else None."""
+    shot = session.shot(f"{name}-saver.png")
+    brightness, variation = grey_mean_and_spread(shot)
+    return (shot, brightness, variation) if brightness > 0.03 and variation > 0.01 else None
 
 
 def run_saver(session, name):
     saver = session.saver("/s")
-    session.wait_window()
-    time.sleep(3.0)
-    check(alive(saver), f"{name}: the saver is still running")
-    shot = session.shot(f"{name}-saver.png")
-    brightness, variation = mean(shot), spread(shot)
-    check(brightness > 0.03 and variation > 0.01,
-          f"{name}: the frame shows a surface (mean {brightness:.3f}, spread {variation:.3f})")
-    xdotool("key", "space")
-    check(exits_within(saver, 10), f"{name}: the saver ends on a key")
-
-
-def dialog_window():
-    result = subprocess.run(["xdotool", "search", "--name", DIALOG_TITLE], capture_output=True,
-                            text=True)
-    lines = result.stdout.split()
-    return lines[0] if lines else None
+    session.wait_window(saver)
+    wait_until(lambda: saver.frames() >= SURVIVED_FRAMES or not saver.running(), SHOW_SECONDS,
+               f"{name}: the saver drew fewer than {SURVIVED_FRAMES} frames")
+    check(saver.running(), f"{name}: the saver is still running after {SURVIVED_FRAMES} frames")
+    _, brightness, variation = wait_until(lambda: surface_shot(session, name), SHOW_SECONDS,
+                                          f"{name}: no frame shows a surface")
+    print(f"ok: {name}: the frame shows a surface (mean {brightness:.3f}, spread {variation:.3f})",
+          flush=True)
+    press(saver, "key", "space")
+    check(saver.ends_within(END_SECONDS), f"{name}: the saver ends on a key")
 
 
 def accept_dialog(session, name):
     dialog = session.saver("/c")
-    deadline = time.monotonic() + 30
-    while dialog_window() is None:
-        if time.monotonic() > deadline or not alive(dialog):
-            raise Failure(f"{name}: the settings dialog did not open")
-        time.sleep(0.3)
-    time.sleep(1.0)
-    check(alive(dialog), f"{name}: the settings dialog stays open")
+    shown = wait_until(lambda: shown_windows_of(dialog.pid, DIALOG_TITLE) or not dialog.running(),
+                       SHOW_SECONDS, f"{name}: the settings dialog did not open")
+    check(dialog.running(), f"{name}: the settings dialog opens")
+    # The keys go to the window under the pointer.
+    x, y, width, height = window_geometry(shown[0])
+    move_pointer(x + width // 2, y + height // 2)
     session.shot(f"{name}-dialog.png")
+    check(dialog.running(), f"{name}: the settings dialog stays open while it is shown")
     xdotool("key", "Return")
-    check(exits_within(dialog, 15), f"{name}: Enter accepts and closes the dialog")
+    check(dialog.ends_within(15), f"{name}: Enter accepts and closes the dialog")
 
 
 def float_of(values, name):
@@ -234,7 +228,7 @@ def absurd_settings(session):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    return run_session(parser, lambda session, args: absurd_settings(session))
+    return run_in_session(parse_saver_arguments(parser), absurd_settings)
 
 
 if __name__ == "__main__":

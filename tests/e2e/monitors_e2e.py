@@ -9,7 +9,8 @@ the saver window must cover the virtual screen, and every monitor must show a li
 moves (or stay black where the choice says so). Mouse moves and clicks on the other monitors
 count towards the close like any others.
 
-Uses the helpers of saver_e2e.py: the Wine prefix and its wineserver, the probe, screenshots.
+Runs in a saver session (saver_session.py); every process it starts is stopped by its own id at
+the end, and so are Xephyr and the prefix.
 """
 
 import argparse
@@ -17,12 +18,12 @@ import os
 import select
 import subprocess
 import sys
-import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import saver_e2e  # noqa: E402
-from saver_e2e import (Failure, alive, check, differing_pixels, end_by_key,  # noqa: E402
-                       exits_within, run_session, spread, xdotool)
+from saver_session import (END_SECONDS, FIRST_PROGRAM_SECONDS, Failure, SaverSession, alive,
+                           check, end_by_key, exit_code, move_taken, parse_saver_arguments,
+                           wait_until)
+from wine_session import WinePrefix
+from x_display import brightest, move_pointer, xdotool
 
 # Xinerama puts the first head at 0,0 and each further one to the right of the one before.
 LAYOUTS = {
@@ -30,12 +31,15 @@ LAYOUTS = {
     "three": ["800x600", "640x480", "1024x768"],
 }
 CHOICES = {0: "each", 1: "across", 2: "primary-only"}
-saver_e2e.SETTINGS["multiMonitorMode"] = "000_007"
 X11_DRIVER_KEY = r"HKCU\Software\Wine\X11 Driver"
+XEPHYR_START_SECONDS = 20
+# Frames the saver draws between the two looks at a monitor that is to stay black.
+FRAMES_BETWEEN_LOOKS = 10
 
 
 class NestedDisplay:
-    """Xephyr with one Xinerama head per screen size, shown on the display in $DISPLAY."""
+    """Xephyr with one Xinerama head per screen size, shown on the display in $DISPLAY. Xephyr
+    picks a free display number itself and reports it once it takes clients."""
 
     def __init__(self, screens, log_path):
         self.screens = screens
@@ -50,61 +54,64 @@ class NestedDisplay:
             command += ["-screen", screen]
         with open(self.log_path, "w") as log:
             self.process = subprocess.Popen(command, pass_fds=(write_end,),
-                                            stdout=subprocess.DEVNULL, stderr=log)
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                            stderr=log)
         os.close(write_end)
         try:
-            self.display = ":" + self._read_number(read_end)
-            self._wait_ready()
+            with os.fdopen(read_end) as reports:
+                self.display = ":" + self._reported_number(reports)
+            self._check_answers()
         except BaseException:
             self.__exit__(None, None, None)
             raise
-        finally:
-            os.close(read_end)
         return self
 
     def __exit__(self, *exc):
-        if self.process and self.process.poll() is None:
+        if self.process and alive(self.process):
             self.process.terminate()
-            self.process.wait()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
         return False
 
-    def _read_number(self, read_end):
-        deadline = time.monotonic() + 20
-        text = b""
-        while not text.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([read_end], [], [], left)[0]:
-                raise Failure("Xephyr did not report its display number")
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise Failure("Xephyr ended before it reported its display number")
-            text += chunk
-        return text.decode().strip()
+    def _failure(self, what):
+        with open(self.log_path, errors="replace") as log:
+            return Failure(f"Xephyr (process {self.process.pid}) {what}: {log.read()[-500:]}")
 
-    def _wait_ready(self):
-        env = dict(os.environ, DISPLAY=self.display)
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            if subprocess.run(["xdpyinfo"], env=env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0:
-                return
-            time.sleep(0.1)
-        raise Failure("Xephyr did not answer")
+    def _reported_number(self, reports):
+        def reported():
+            if select.select([reports], [], [], 0.1)[0]:
+                return True
+            if not alive(self.process):
+                raise self._failure(f"ended with {self.process.returncode}")
+            return False
+        wait_until(reported, XEPHYR_START_SECONDS, "Xephyr reported no display number")
+        number = reports.readline().strip()
+        if not number:
+            raise self._failure("ended before it reported its display number")
+        return number
+
+    def _check_answers(self):
+        # The number came from our own Xephyr, which listens on it: it must still run and answer.
+        answered = subprocess.run(["xdpyinfo", "-display", self.display], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL).returncode == 0
+        if not alive(self.process) or not answered:
+            raise self._failure(f"does not answer on display {self.display}")
 
 
-def prepare_prefix(wine_run, prefix, display):
+def prepare_prefix(args):
     """Makes the prefix once, with Wine's X11 driver told to take the monitors from Xinerama. The
-    setting is read when the prefix's desktop starts, so the set-up ends its wineserver."""
-    marker = os.path.join(prefix, ".meniscus-xinerama")
+    setting is read when the prefix's desktop starts, so the prefix is ended once it is written."""
+    marker = os.path.join(args.prefix, ".meniscus-xinerama")
     if os.path.exists(marker):
         return
-    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", DISPLAY=display)
-    os.makedirs(prefix, exist_ok=True)
-    subprocess.run([wine_run, "reg", "add", X11_DRIVER_KEY, "/v", "UseXRandR", "/t", "REG_SZ",
-                    "/d", "N", "/f"], env=env, stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=180)
-    # Waits for this prefix's wineserver, which ends once the desktop has, writing the registry.
-    subprocess.run(["wineserver", "-w"], env=env, check=True, timeout=120)
+    with WinePrefix(args.wine_run, args.prefix) as prefix:
+        code, _ = prefix.run("reg", "add", X11_DRIVER_KEY, "/v", "UseXRandR", "/t", "REG_SZ",
+                             "/d", "N", "/f", seconds=3 * FIRST_PROGRAM_SECONDS)
+        if code != 0:
+            raise Failure("Wine's X11 driver could not be told to use Xinerama")
     open(marker, "w").close()
 
 
@@ -130,41 +137,32 @@ def crop_of(rect):
     return left, top, right - left, bottom - top
 
 
-def brightest(path):
-    """The brightest channel value of the picture, 0 to 1."""
-    result = subprocess.run(["convert", path, "-format", "%[fx:maxima]", "info:"],
-                            capture_output=True, text=True, check=True)
-    return float(result.stdout)
-
-
-def check_monitor(session, label, rect, black):
+def check_black(session, saver, label, rect):
+    """The monitor stays black while the saver draws its frames on the others."""
     crop = crop_of(rect)
     first = session.shot(f"{label}-1.png", crop)
-    time.sleep(0.5)
+    drawn = saver.frames()
+    wait_until(lambda: saver.frames() - drawn >= FRAMES_BETWEEN_LOOKS, END_SECONDS,
+               f"{label}: the saver stopped drawing")
     second = session.shot(f"{label}-2.png", crop)
-    if black:
-        check(brightest(first) == 0 and brightest(second) == 0, f"{label}: black")
-        return
-    check(spread(first) > 0.02 and spread(second) > 0.02, f"{label}: the surface is drawn")
-    check(differing_pixels(first, second) > 100, f"{label}: the surface moves")
+    check(brightest(first) == 0 and brightest(second) == 0, f"{label}: black")
 
 
 def end_by_moves_on_the_second_monitor(saver, second):
     left, top, right, bottom = second
     for i in range(5):
-        xdotool("mousemove", left + 40 + 50 * i, top + 60 + 40 * i)
-        time.sleep(0.4)
-    check(alive(saver), "five mouse moves on the second monitor keep the saver running")
-    xdotool("mousemove", right - 30, bottom - 30)
-    check(exits_within(saver, 10), "the sixth mouse move, on the second monitor, ends the saver")
+        move_taken(saver, left + 40 + 50 * i, top + 60 + 40 * i)
+    check(saver.running(), "five mouse moves on the second monitor keep the saver running")
+    move_pointer(right - 30, bottom - 30)
+    check(saver.ends_within(END_SECONDS),
+          "the sixth mouse move, on the second monitor, ends the saver")
 
 
 def end_by_click_on_a_black_monitor(saver, rect):
     left, top, right, bottom = rect
-    xdotool("mousemove", (left + right) // 2, (top + bottom) // 2)
-    time.sleep(0.3)
+    move_pointer((left + right) // 2, (top + bottom) // 2)
     xdotool("click", 1)
-    check(exits_within(saver, 10), "a click on a black monitor ends the saver")
+    check(saver.ends_within(END_SECONDS), "a click on a black monitor ends the saver")
 
 
 def scenario(session, layout):
@@ -176,46 +174,43 @@ def scenario(session, layout):
     for choice, name in CHOICES.items():
         session.reset_settings()
         session.set_setting("multiMonitorMode", "dword", choice)
-        xdotool("mousemove", 5, 5)
+        move_pointer(5, 5)
         saver = session.saver("/s")
-        window = session.wait_window()
+        window = session.wait_window(saver)
         check(window["topmost"] and window["rect"] == box,
               f"{name}: the saver window covers the virtual screen {box}")
-        time.sleep(1.0)
+        labels = {number: f"{layout}-{name}-monitor{number}"
+                  for number in range(1, len(found) + 1)}
+        dark = [number for number, monitor in enumerate(found, start=1)
+                if choice == 2 and not monitor["primary"]]
         for number, monitor in enumerate(found, start=1):
-            black = choice == 2 and not monitor["primary"]
-            check_monitor(session, f"{layout}-{name}-monitor{number}", monitor["rect"], black)
+            if number not in dark:
+                session.check_surface_moves(crop_of(monitor["rect"]), labels[number])
+        for number in dark:
+            check_black(session, saver, labels[number], found[number - 1]["rect"])
         if choice == 0:
             end_by_moves_on_the_second_monitor(saver, found[1]["rect"])
         elif choice == 2:
             end_by_click_on_a_black_monitor(saver, found[-1]["rect"])
         else:
-            end_by_key(session, saver)
+            end_by_key(saver)
 
 
 def main():
-    # The display and the prefix come before the session, which run_session starts; it reads
-    # the paths again itself.
-    early = argparse.ArgumentParser(add_help=False)
-    early.add_argument("layout", choices=LAYOUTS)
-    for name in ("--wine-run", "--prefix", "--work"):
-        early.add_argument(name, required=True)
-    paths, _ = early.parse_known_args()
-    if not os.environ.get("DISPLAY"):
-        print("FAILED: no X display in $DISPLAY", flush=True)
-        return 1
-    os.makedirs(paths.work, exist_ok=True)
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("layout", choices=LAYOUTS)
-    try:
-        with NestedDisplay(LAYOUTS[paths.layout], os.path.join(paths.work, "xephyr.log")) as nested:
+    args = parse_saver_arguments(parser)
+
+    def nested_run():
+        if not os.environ.get("DISPLAY"):
+            raise Failure("no X display in $DISPLAY")
+        os.makedirs(args.work, exist_ok=True)
+        with NestedDisplay(LAYOUTS[args.layout], os.path.join(args.work, "xephyr.log")) as nested:
             os.environ["DISPLAY"] = nested.display
-            prepare_prefix(os.path.abspath(paths.wine_run), os.path.abspath(paths.prefix),
-                           nested.display)
-            return run_session(parser, lambda session, args: scenario(session, args.layout))
-    except (Failure, subprocess.SubprocessError) as failure:
-        print("FAILED:", failure, flush=True)
-        return 1
+            prepare_prefix(args)
+            with SaverSession(args) as session:
+                scenario(session, args.layout)
+    return exit_code(nested_run)
 
 
 if __name__ == "__main__":

@@ -2,10 +2,11 @@
 """Whole-program cases of MeniscusSetup.exe and its uninstaller under Wine.
 
 Each run takes one case name and makes a fresh Wine prefix of its own under its work folder,
-with a wineserver it starts and stops. It runs the setup program and the uninstaller silently
-through setup_probe, which waits for every process they start, and looks at the result as
-Windows would: files of the prefix, the shortcut, the registry. on_screen also uses the X
-display in $DISPLAY (screenshots with ImageMagick, keys with xdotool).
+with a wineserver it starts and, with every process of the prefix, ends at the end. It runs the
+setup program and the uninstaller silently through setup_probe, which waits for every process
+they start, and looks at the result as Windows would: files of the prefix, the shortcut, the
+registry. on_screen also uses the X display in $DISPLAY (screenshots with ImageMagick, keys
+with xdotool).
 
 Exit code 0: passed; 1: failed.
 """
@@ -14,10 +15,13 @@ import argparse
 import filecmp
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+from wine_session import (Failure, WinePrefix, alive, check, check_within,  # noqa: E402
+                          ends_within, exit_code, parse_arguments, wait_until)
+from x_display import display_size, grey_mean_and_spread, move_pointer, screenshot  # noqa: E402
+from x_display import shown_windows_of, xdotool  # noqa: E402
 
 SYSTEM_FOLDER = "C:\\windows\\system32"
 SAVER_PATH = SYSTEM_FOLDER + "\\Meniscus.scr"
@@ -33,87 +37,48 @@ SESSION_MANAGER_KEY = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager
 EARLIER_SAVER = SYSTEM_FOLDER + "\\ribbons.scr"
 ERROR_SUCCESS_REBOOT_REQUIRED = 3010
 ERROR_BAD_ARGUMENTS = 160
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-    print("ok:", message, flush=True)
-
-
 SETUP_FOLDER = "C:\\meniscus-setup"
 
+# The first program boots the new prefix, which takes a minute or two on a busy machine.
+BOOT_SECONDS = 180
+PROGRAM_SECONDS = 150
+WINDOW_SECONDS = 60
+STEP_SECONDS = 30
+SAVER_END_SECONDS = 15
 
-class Session:
+
+class Session(WinePrefix):
     """A fresh Wine prefix, its wineserver, and every process this case starts."""
 
     def __init__(self, args):
+        super().__init__(args.wine_run, os.path.join(args.work, "wineprefix"))
         self.args = args
-        self.prefix = os.path.join(args.work, "wineprefix")
-        self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all")
-        self.started = []
-        self.wineserver = None
 
     def __enter__(self):
-        if os.path.exists(self.prefix):
-            shutil.rmtree(self.prefix)
-        os.makedirs(self.prefix)
-        self.wineserver = subprocess.Popen(["wineserver", "-f", "-p"], env=self.env,
-                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if os.path.exists(self.path):
+            shutil.rmtree(self.path)
+        super().__enter__()
         try:
-            # The first Wine program boots the new prefix.
-            check(self.probe("has", DESKTOP_KEY, timeout=240)[0] == 0, "a fresh prefix is ready")
+            check(self.probe("has", DESKTOP_KEY, seconds=BOOT_SECONDS)[0] == 0,
+                  "a fresh prefix is ready")
             # Run from a short folder of the prefix: the build tree may lie deeper than the
             # setup program's own paths allow.
             os.makedirs(self.unix(SETUP_FOLDER), exist_ok=True)
             shutil.copy(self.args.setup, self.unix(self.setup_path()))
         except BaseException:
-            self.__exit__(None, None, None)
+            self.close()
             raise
         return self
 
-    def __exit__(self, *exc):
-        for process in self.started:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
-        if self.wineserver:
-            subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
-            try:
-                self.wineserver.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                self.wineserver.kill()
-                self.wineserver.wait()
-        return False
-
-    def wine(self, program, *arguments):
-        process = subprocess.Popen([self.args.wine_run, program, *map(str, arguments)],
-                                   env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        self.started.append(process)
-        return process
-
-    def probe(self, *arguments, timeout=150):
-        # Output through a file: a pipe would stay open in the Wine services a program starts.
-        with tempfile.TemporaryFile("w+") as output:
-            process = subprocess.Popen([self.args.wine_run, self.args.probe, *map(str, arguments)],
-                                       env=self.env, stdout=output, stderr=subprocess.DEVNULL)
-            self.started.append(process)
-            code = process.wait(timeout=timeout)
-            output.seek(0)
-            return code, output.read().strip()
+    def probe(self, *arguments, seconds=PROGRAM_SECONDS):
+        return self.run(self.args.probe, *arguments, seconds=seconds)
 
     # Files of the prefix, by their Windows path.
     def unix(self, path):
         drive, rest = path.split(":", 1)
         if drive.upper() != "C":
             raise Failure(f"{path} is not on drive C")
-        return os.path.join(self.prefix, "drive_c", *rest.strip("\\").split("\\"))
+        return os.path.join(self.path, "drive_c", *rest.strip("\\").split("\\"))
 
     def exists(self, path):
         folder, name = os.path.split(self.unix(path))
@@ -121,7 +86,7 @@ class Session:
         return os.path.isdir(folder) and name.lower() in (n.lower() for n in os.listdir(folder))
 
     # The programs under test.
-    def run(self, program, *arguments):
+    def run_to_end(self, program, *arguments):
         """The exit code of program once it and every process it started have ended."""
         code, text = self.probe("run", program, *arguments)
         if code != 0:
@@ -132,10 +97,10 @@ class Session:
         return SETUP_FOLDER + "\\" + os.path.basename(self.args.setup)
 
     def install(self, *switches):
-        return self.run(self.setup_path(), "/S", *switches)
+        return self.run_to_end(self.setup_path(), "/S", *switches)
 
     def uninstall(self, *switches):
-        return self.run(UNINSTALLER, "/S", *switches)
+        return self.run_to_end(UNINSTALLER, "/S", *switches)
 
     # The registry.
     def get(self, key, name):
@@ -158,11 +123,7 @@ class Session:
         return int(text) if code == 0 else 0
 
     def shot(self, name, crop):
-        path = os.path.join(self.args.work, name)
-        x, y, w, h = crop
-        subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path],
-                       check=True)
-        return path
+        return screenshot(os.path.join(self.args.work, name), crop)
 
 
 def names_installed_saver(value):
@@ -295,38 +256,22 @@ def remove_settings(session):
 
 
 def lit(path):
-    """Mean and spread of the picture's grey levels, 0 to 1."""
-    result = subprocess.run(["convert", path, "-colorspace", "Gray", "-format",
-                             "%[fx:mean] %[fx:standard_deviation]", "info:"], capture_output=True,
-                            text=True, check=True)
-    mean, spread = map(float, result.stdout.split())
+    mean, spread = grey_mean_and_spread(path)
     return mean > 0.08 and spread > 0.02
 
 
-def screen_size():
-    result = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
-                            check=True)
-    width, height = map(int, result.stdout.split())
-    return width, height
-
-
 def wait_for(condition, seconds, message):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.3)
-    raise Failure(message)
+    wait_until(condition, seconds, message, interval=0.3)
 
 
-def click_when_shown(session, caption, button, seconds=60):
+def click_when_shown(session, caption, button, seconds=WINDOW_SECONDS):
     wait_for(lambda: session.probe("click", caption, button)[0] == 0, seconds,
              f"no button \"{button}\" in a window \"{caption}\"")
 
 
 def install_by_hand(session, width, height):
     """Runs the setup program as a user would, keeping the defaults on every page."""
-    setup = session.wine(session.setup_path())
+    setup = session.start(session.setup_path())
     caption = f"Meniscus {session.args.version} Setup"
     box = "Use Meniscus as my screen saver"
 
@@ -334,37 +279,48 @@ def install_by_hand(session, width, height):
         return session.probe("checkbox", caption, box)[0] == 0
 
     click_when_shown(session, caption, "Next >")
-    wait_for(shows_box, 30, f"no page with \"{box}\" after the welcome page")
+    wait_for(shows_box, STEP_SECONDS, f"no page with \"{box}\" after the welcome page")
     session.shot("screen-saver-page.png", (0, 0, width, height))
     check(session.probe("checkbox", caption, box)[1] == "1", f"\"{box}\" is checked")
     click_when_shown(session, caption, "Install")
     click_when_shown(session, caption, "Finish")
-    wait_for(lambda: setup.poll() is not None, 30, "the setup program did not end")
+    if not ends_within(setup, STEP_SECONDS):
+        raise Failure("the setup program did not end")
     check(setup.returncode == 0, "the setup program ran through its pages and ended")
     # Wine keeps a window on the screen for a moment after its program ends.
-    wait_for(lambda: subprocess.run(["xdotool", "search", "--name", caption],
-                                    capture_output=True).returncode != 0,
-             30, "the setup program's window stayed")
+    wait_for(lambda: not shown_windows_of(setup.pid, caption), STEP_SECONDS,
+             "the setup program's window stayed")
 
 
 def uninstall_by_hand(session, remove_settings):
     """Runs the uninstaller as a user would and answers its question about the settings."""
     caption = "Meniscus Uninstall"
-    session.wine(UNINSTALLER)
+    session.start(UNINSTALLER)
     click_when_shown(session, caption, "Uninstall")
     click_when_shown(session, caption, "Yes" if remove_settings else "No")
     click_when_shown(session, caption, "Finish")
-    wait_for(lambda: not session.has(UNINSTALL_KEY), 30, "the uninstaller did not finish")
+    wait_for(lambda: not session.has(UNINSTALL_KEY), STEP_SECONDS, "the uninstaller did not finish")
 
 
-def xdotool(*arguments):
-    subprocess.run(["xdotool", *map(str, arguments)], check=True)
+def start_saver_drawn(session, name, quarters, message):
+    """Starts the installed Meniscus.scr full screen and checks (message) that every quarter of
+    the screen comes to show a lit surface."""
+    saver = session.start(SAVER_PATH, "/s")
+
+    def drawn():
+        if not alive(saver):
+            raise Failure(f"{message}: Meniscus.scr /s ended with {saver.returncode}")
+        # The window of an earlier run may still be on the display for a moment.
+        return shown_windows_of(saver.pid) and all(
+            lit(session.shot(f"{name}-{i}.png", crop)) for i, crop in enumerate(quarters))
+    check_within(drawn, WINDOW_SECONDS, message, interval=0.3)
+    return saver
 
 
 def on_screen(session):
     if not os.environ.get("DISPLAY"):
         raise Failure("no X display in $DISPLAY")
-    width, height = screen_size()
+    width, height = display_size()
     install_by_hand(session, width, height)
     check_installed(session)
     check(names_installed_saver(session.get(DESKTOP_KEY, "SCRNSAVE.EXE")),
@@ -375,17 +331,10 @@ def on_screen(session):
 
     quarters = [(x, y, width // 2, height // 2) for x in (0, width // 2) for y in (0, height // 2)]
     # The key that ends the saver goes to the window under the pointer.
-    xdotool("mousemove", width // 2, height // 2)
-    saver = session.wine(SAVER_PATH, "/s")
-    deadline = time.monotonic() + 60
-    shown = False
-    while time.monotonic() < deadline and saver.poll() is None and not shown:
-        shots = [session.shot(f"saver-{i}.png", crop) for i, crop in enumerate(quarters)]
-        shown = all(lit(shot) for shot in shots)
-        if not shown:
-            time.sleep(0.5)
-    check(shown, "Meniscus.scr /s from the system folder draws a lit surface over the screen")
-    check(saver.poll() is None, "and keeps running")
+    move_pointer(width // 2, height // 2)
+    saver = start_saver_drawn(session, "saver", quarters,
+                              "Meniscus.scr /s from the system folder draws a lit surface over "
+                              "the screen")
 
     code = session.install()
     check(code == ERROR_SUCCESS_REBOOT_REQUIRED,
@@ -394,15 +343,13 @@ def on_screen(session):
     pending = session.get(SESSION_MANAGER_KEY, "PendingFileRenameOperations") or ""
     check("meniscus.scr.new" in pending.lower(), "and is to replace it at the next restart")
     check(session.entries() == 1, "one uninstall entry names Meniscus")
-    check(saver.poll() is None, "the running copy kept running")
+    check(alive(saver), "the running copy kept running")
 
     end_saver(saver)
     restart(session)
     check_installed(session)
 
-    saver = session.wine(SAVER_PATH, "/s")
-    wait_for(lambda: all(lit(session.shot(f"again-{i}.png", crop))
-                         for i, crop in enumerate(quarters)), 60, "the saver did not start again")
+    saver = start_saver_drawn(session, "again", quarters, "the saver starts again")
     check(session.uninstall() == 0, "uninstalling under the running copy succeeds")
     check(not session.has(UNINSTALL_KEY), "the uninstall entry is gone at once")
     pending = session.get(SESSION_MANAGER_KEY, "PendingFileRenameOperations") or ""
@@ -420,14 +367,13 @@ def on_screen(session):
 
 def end_saver(saver):
     xdotool("key", "space")
-    try:
-        saver.wait(timeout=15)
-    except subprocess.TimeoutExpired:
+    if not ends_within(saver, SAVER_END_SECONDS):
         raise Failure("the saver did not end on a key")
 
 
 def restart(session):
-    check(session.wine("wineboot", "-r").wait(timeout=120) == 0, "Windows restarts")
+    boot = session.start("wineboot", "-r")
+    check(ends_within(boot, BOOT_SECONDS) and boot.returncode == 0, "Windows restarts")
 
 
 CASES = {case.__name__: case for case in (fresh_install, screen_saver_switch, reinstall,
@@ -437,23 +383,17 @@ CASES = {case.__name__: case for case in (fresh_install, screen_saver_switch, re
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--wine-run", required=True)
-    parser.add_argument("--setup", required=True)
-    parser.add_argument("--saver", required=True)
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--version", required=True)
-    parser.add_argument("--publisher", required=True)
-    parser.add_argument("--work", required=True)
-    args = parser.parse_args()
+    for name in ("--wine-run", "--setup", "--saver", "--probe", "--version", "--publisher",
+                 "--work"):
+        parser.add_argument(name, required=True)
+    args = parse_arguments(parser, paths=("wine_run", "setup", "saver", "probe", "work"))
     os.makedirs(args.work, exist_ok=True)
-    try:
+
+    def case():
         with Session(args) as session:
             CASES[args.case](session)
-    except Failure as failure:
-        print("FAILED:", failure, flush=True)
-        return 1
-    print("passed", flush=True)
-    return 0
+        print("passed", flush=True)
+    return exit_code(case)
 
 
 if __name__ == "__main__":

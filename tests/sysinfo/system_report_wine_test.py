@@ -6,57 +6,34 @@ Windows 7 Service Pack 1; in a fresh prefix of this test's own, set to Windows 1
 "winecfg /v win10", it plays Windows 10, and both the report and GetVersionExA (told the true
 version because the manifest declares Windows 10) must say so.
 
-Every Wine process of the own prefix runs under a wineserver this script starts and stops by its
-process id. Exit code 0: passed; 1: failed; 77: skipped (no X display for the report's OpenGL
-lines).
+The own prefix runs under a wineserver this script starts and, with every process of the prefix,
+ends at the end. Exit code 0: passed; 1: failed; 77: skipped (no X display for the report's
+OpenGL lines).
 """
 
 import argparse
 import os
 import re
 import shutil
-import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+from wine_session import WinePrefix, WineRunner, check, exit_code, parse_arguments  # noqa: E402
+
 SKIPPED = 77
-WAIT_SECONDS = 180
+# Making a prefix takes a minute or two on a busy machine.
+PROGRAM_SECONDS = 180
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-    print("ok:", message, flush=True)
-
-
-def environment(prefix):
-    return dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
-
-
-def run(args, prefix, *command):
-    # Output through files: a pipe would stay open in the Wine services a program may start.
-    with open(os.path.join(args.work, "wine.log"), "a") as log:
-        process = subprocess.Popen([args.wine_run, *command], env=environment(prefix),
-                                   stdout=log, stderr=log)
-        try:
-            return process.wait(timeout=WAIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-            raise Failure(f"{command[0]} did not end within {WAIT_SECONDS} s")
-
-
-def report_in(args, prefix, name):
+def report_in(args, wine, name):
     """The report's lines and GetVersionExA's version as the probe writes them in the prefix."""
     report_path = os.path.join(args.work, name + "_report.txt")
     version_path = os.path.join(args.work, name + "_version.txt")
     for path in (report_path, version_path):
         if os.path.exists(path):
             os.remove(path)
-    code = run(args, prefix, args.probe, "Z:" + report_path, "Z:" + version_path)
+    code, _ = wine.run(args.probe, "Z:" + report_path, "Z:" + version_path,
+                       seconds=PROGRAM_SECONDS, log=os.path.join(args.work, "wine.log"))
     check(code == 0, f"the probe wrote its files in the {name} prefix")
     with open(report_path, "rb") as report_file:
         report = report_file.read().decode("latin-1")
@@ -68,35 +45,26 @@ def report_in(args, prefix, name):
 
 
 def default_prefix(args):
-    lines, version = report_in(args, args.default_prefix, "default")
+    # The build's prefix is served by the wineserver of the test run.
+    with WineRunner(args.wine_run, args.default_prefix) as wine:
+        lines, version = report_in(args, wine, "default")
     check(lines[0] == "Windows:     Windows 7 6.1.7601 Service Pack 1",
           f"the default prefix is named Windows 7 Service Pack 1: {lines[0]!r}")
     check(version == "6.1.7601", f"GetVersionExA agrees: {version}")
 
 
 def windows_10_prefix(args):
-    prefix = os.path.join(args.work, "win10-prefix")
-    shutil.rmtree(prefix, ignore_errors=True)
+    path = os.path.join(args.work, "win10-prefix")
+    shutil.rmtree(path, ignore_errors=True)
     # The wrapper's lock beside the prefix goes too: a fresh file is one nobody can still hold.
-    if os.path.exists(prefix + ".lock"):
-        os.remove(prefix + ".lock")
-    os.makedirs(prefix)
-    server = subprocess.Popen(["wineserver", "-f", "-p"], env=environment(prefix),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
+    if os.path.exists(path + ".lock"):
+        os.remove(path + ".lock")
+    with WinePrefix(args.wine_run, path) as prefix:
         # The first program run through the wrapper makes the prefix.
-        check(run(args, prefix, "winecfg", "/v", "win10") == 0, "the own prefix is set to win10")
+        code, _ = prefix.run("winecfg", "/v", "win10", seconds=PROGRAM_SECONDS,
+                             log=os.path.join(args.work, "wine.log"))
+        check(code == 0, "the own prefix is set to win10")
         lines, version = report_in(args, prefix, "win10")
-    finally:
-        # Ending the server alone would leave the prefix's services running without it; "-k"
-        # ends every process of this prefix, and then the server itself.
-        subprocess.run(["wineserver", "-k"], env=environment(prefix), timeout=WAIT_SECONDS,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            server.wait(timeout=WAIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            server.kill()
-            server.wait()
     match = re.fullmatch(r"Windows:     Windows 10 10\.0\.(\d+) ", lines[0])
     check(match is not None and int(match.group(1)) < 22000,
           f"the win10 prefix is named Windows 10: {lines[0]!r}")
@@ -106,22 +74,18 @@ def windows_10_prefix(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--wine-run", required=True)
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--default-prefix", required=True)
-    parser.add_argument("--work", required=True)
-    args = parser.parse_args()
+    for name in ("--wine-run", "--probe", "--default-prefix", "--work"):
+        parser.add_argument(name, required=True)
+    args = parse_arguments(parser, paths=("wine_run", "probe", "default_prefix", "work"))
     if not os.environ.get("DISPLAY"):
         print("skipped: no X display in $DISPLAY")
         return SKIPPED
     os.makedirs(args.work, exist_ok=True)
-    try:
+
+    def both_prefixes():
         default_prefix(args)
         windows_10_prefix(args)
-    except Failure as failure:
-        print("FAILED:", failure, flush=True)
-        return 1
-    return 0
+    return exit_code(both_prefixes)
 
 
 if __name__ == "__main__":

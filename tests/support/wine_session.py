@@ -1,0 +1,212 @@
+"""What the whole-program tests under Wine share: checks that stop a test with a message, waits
+for conditions that give up before the test's own time limit, and a session of a Wine prefix
+that runs the prefix's wineserver and ends every process started in it.
+
+A script imports it from the folder beside its own:
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                                    "support"))
+"""
+
+import os
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+
+POLL_SECONDS = 0.1
+# Kept free at the end of the test's time limit: stopping the processes and the wineserver.
+CLOSING_SECONDS = 15
+WINESERVER_START_SECONDS = 30
+
+_time_up = None
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+    print("ok:", message, flush=True)
+
+
+def parse_arguments(parser, paths=()):
+    """Parses the command line with a --time-limit (the test's own limit, in seconds) added,
+    makes the named path arguments absolute and starts the clock every wait keeps to."""
+    parser.add_argument("--time-limit", type=float, required=True)
+    args = parser.parse_args()
+    for name in paths:
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    limit_time(args.time_limit)
+    # Stopped from outside, the script still ends what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    return args
+
+
+def exit_code(body):
+    """Runs body(): its result (0 for None) as the process's exit code, or 1 after printing the
+    failure that stopped it."""
+    try:
+        return body() or 0
+    except (Failure, subprocess.SubprocessError) as failure:
+        print("FAILED:", failure, flush=True)
+        return 1
+
+
+def limit_time(seconds):
+    """From now on, every wait gives up in time for the test to end within seconds."""
+    global _time_up
+    _time_up = time.monotonic() + seconds - CLOSING_SECONDS
+
+
+def seconds_left(seconds):
+    """The seconds a wait of its own limit may still take: less near the test's time limit."""
+    left = seconds
+    if _time_up is not None:
+        left = min(left, _time_up - time.monotonic())
+    return max(left, 0)
+
+
+def wait_until(condition, seconds, message, interval=POLL_SECONDS):
+    """Returns the first true value of condition(), tried every interval; raises Failure with
+    message when it stays false for seconds or until the test's time is nearly up."""
+    started = time.monotonic()
+    deadline = started + seconds_left(seconds)
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() >= deadline:
+            raise Failure(f"{message} (waited {time.monotonic() - started:.1f} s)")
+        time.sleep(interval)
+
+
+def check_within(condition, seconds, message, interval=POLL_SECONDS):
+    """wait_until as a check: prints message once condition() holds; fails with it when it does
+    not hold within seconds."""
+    result = wait_until(condition, seconds, f"not so: {message}", interval)
+    print("ok:", message, flush=True)
+    return result
+
+
+def ends_within(process, seconds):
+    """True once the process has ended; false when it still runs after seconds."""
+    try:
+        process.wait(timeout=seconds_left(seconds))
+        return True
+    except subprocess.TimeoutExpired:
+        return False
+
+
+def alive(process):
+    return process.poll() is None
+
+
+def stop(process):
+    if alive(process):
+        process.kill()
+        process.wait()
+
+
+class WineRunner:
+    """Runs programs in a Wine prefix whose wineserver is someone else's. Closing it stops, by its
+    id, every process started through it that still runs."""
+
+    def __init__(self, wine_run, path):
+        self.wine_run = wine_run
+        self.path = path
+        self.env = dict(os.environ, WINEPREFIX=path, WINEDEBUG="-all")
+        self.started = []
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def close(self):
+        for process in self.started:
+            stop(process)
+        self.started = []
+
+    def start(self, program, *arguments, debug=None, log=None, stdout=subprocess.DEVNULL):
+        """Starts program with the arguments in the prefix; its standard error, with the Wine
+        trace of the channels in debug, goes to the file log."""
+        env = dict(self.env)
+        if debug:
+            env["WINEDEBUG"] = debug
+        with open(log, "a") if log else open(os.devnull, "w") as err:
+            process = subprocess.Popen([self.wine_run, program, *map(str, arguments)], env=env,
+                                       stdin=subprocess.DEVNULL, stdout=stdout, stderr=err,
+                                       text=True)
+        self.started.append(process)
+        return process
+
+    def run(self, program, *arguments, seconds=30, log=None):
+        """Runs program to its end: its exit code and what it printed. Raises Failure when it
+        still runs after seconds."""
+        # Output through a file: a pipe would stay open in the Wine services the program may
+        # start, and reading it would wait for them.
+        with tempfile.TemporaryFile("w+") as output:
+            process = self.start(program, *arguments, log=log, stdout=output)
+            ended = ends_within(process, seconds)
+            stop(process)
+            self.started.remove(process)
+            if not ended:
+                name = os.path.basename(str(program).replace("\\", "/"))
+                raise Failure(f"{name} {' '.join(map(str, arguments))} did not end in time")
+            output.seek(0)
+            return process.returncode, output.read().strip()
+
+
+class WinePrefix(WineRunner):
+    """A Wine prefix served by a wineserver of this session's own. Closing it stops every process
+    started through it, by its id, and then ends the prefix with wineserver -k, which ends the
+    services Wine started in it as well."""
+
+    def __init__(self, wine_run, path):
+        super().__init__(wine_run, path)
+        self.server = None
+
+    def __enter__(self):
+        os.makedirs(self.path, exist_ok=True)
+        self.server = subprocess.Popen(["wineserver", "-f", "-p"], env=self.env,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+        try:
+            # A Wine program started before the socket exists would start a wineserver of its own.
+            wait_until(self._listening, WINESERVER_START_SECONDS,
+                       f"the wineserver for {self.path} made no socket")
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def _listening(self):
+        """True once the server has made its socket in its own .../server-DEVICE-INODE folder."""
+        if not alive(self.server):
+            raise Failure(f"the wineserver for {self.path} ended at once "
+                          f"with {self.server.returncode}")
+        cwd = f"/proc/{self.server.pid}/cwd"
+        try:
+            listens = stat.S_ISSOCK(os.stat(cwd + "/socket").st_mode)
+            return listens and "/server-" in os.readlink(cwd)
+        except OSError:
+            return False
+
+    def close(self):
+        super().close()
+        if self.server is None:
+            return
+        try:
+            subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=CLOSING_SECONDS / 2)
+            self.server.wait(timeout=CLOSING_SECONDS / 2)
+        except subprocess.TimeoutExpired:
+            stop(self.server)
+        self.server = None

@@ -1,0 +1,96 @@
+"""The X side of the whole-program tests, on the display in $DISPLAY: the pointer and the keys
+through xdotool, the windows a process shows, and screenshots with ImageMagick's measures of
+them. With no window manager the keyboard focus follows the pointer."""
+
+import subprocess
+
+from wine_session import wait_until
+
+POINTER_SECONDS = 10
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *map(str, arguments)], check=True)
+
+
+def pointer_position():
+    result = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
+                            text=True, check=True)
+    values = dict(line.split("=", 1) for line in result.stdout.split())
+    return int(values["X"]), int(values["Y"])
+
+
+def move_pointer(x, y):
+    """Moves the pointer and returns once the display has it there. (xdotool's own --sync waits
+    for a move away from where the pointer was, so it stalls when the pointer is there already.)"""
+    xdotool("mousemove", x, y)
+    wait_until(lambda: pointer_position() == (x, y), POINTER_SECONDS,
+               f"the pointer did not move to {x}, {y}")
+
+
+def shown_windows_of(pid, name=None):
+    """The X windows of the process pid (with the title name) that are mapped on the display. A
+    Wine window stays on the display for a moment after its process has ended, so the windows of
+    the process asked for are the ones to look for."""
+    criteria = ["--pid", str(pid)] + (["--name", name] if name else [])
+    result = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", *criteria],
+                            capture_output=True, text=True)
+    return result.stdout.split()
+
+
+def window_geometry(window):
+    """(x, y, width, height) of the X window."""
+    result = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                            capture_output=True, text=True, check=True)
+    values = dict(line.split("=", 1) for line in result.stdout.split())
+    return tuple(int(values[name]) for name in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def display_size():
+    result = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
+                            check=True)
+    width, height = map(int, result.stdout.split())
+    return width, height
+
+
+def screenshot(path, crop=None):
+    """Saves the root window, or the part (x, y, width, height) of it, to path."""
+    command = ["import", "-window", "root"]
+    if crop:
+        x, y, w, h = crop
+        command += ["-crop", f"{w}x{h}+{x}+{y}", "+repage"]
+    subprocess.run(command + [path], check=True)
+    return path
+
+
+def _measure(path, *options):
+    result = subprocess.run(["convert", path, *options, "info:"], capture_output=True, text=True,
+                            check=True)
+    return [float(value) for value in result.stdout.split()]
+
+
+def grey_mean_and_spread(path):
+    """Mean and standard deviation of the picture's grey levels, 0 to 1: a spread of 0 is one
+    flat colour."""
+    mean, spread = _measure(path, "-colorspace", "Gray", "-format",
+                            "%[fx:mean] %[fx:standard_deviation]")
+    return mean, spread
+
+
+def brightest(path):
+    """The brightest channel value of the picture, 0 to 1."""
+    return _measure(path, "-format", "%[fx:maxima]")[0]
+
+
+def mean_red_blue(path, crop):
+    """Mean red and blue of the part (x, y, width, height) of the picture, 0 to 1."""
+    x, y, w, h = crop
+    red, blue = _measure(path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-format",
+                         "%[fx:mean.r] %[fx:mean.b]")
+    return red, blue
+
+
+def differing_pixels(a, b):
+    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True,
+                            text=True)
+    return int(float(result.stderr.split()[0]))
