@@ -3,15 +3,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
-// The detached workers use this object until they return, so it waits for every one of them,
-// however long that takes; a test that fails while a worker still runs must not free it early.
+// The workers use this object until they return, so it waits for every one of them, however long
+// that takes; a test that fails while a worker still runs must not free it early.
 FakeDownloads::~FakeDownloads() {
+  std::vector<std::thread> workers;
   {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return workersRunning_ == 0; });
+    std::lock_guard<std::mutex> lock(mutex_);
+    workers.swap(workers_);
   }
+  for (std::thread& worker : workers)
+    worker.join();
   for (Request* request : requests_)
     delete request;
 }
@@ -68,17 +70,15 @@ void FakeDownloads::PostEvent(NativeWindow window, uint32_t message, DownloadEve
 bool FakeDownloads::StartWorker(DownloadSlot* slot) {
   if (failThreadStart)
     return false;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++workersStarted_;
-    ++workersRunning_;
-  }
-  std::thread([this, slot] {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++workersStarted_;
+  ++workersRunning_;
+  workers_.emplace_back([this, slot] {
     DownloadWorker(slot);
     std::lock_guard<std::mutex> lock(mutex_);
     --workersRunning_;
     changed_.notify_all();
-  }).detach();
+  });
   return true;
 }
 

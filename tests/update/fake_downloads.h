@@ -1,5 +1,10 @@
 // A scripted stand-in for the system's downloads: canned responses, optional blocking at the open
 // or at a read, real threads, and a record of the posted events and closed handles.
+//
+// Its workers are joined, never detached: with the POSIX threads of mingw-w64, a thread detached
+// after its function has returned can have its descriptor handed to the next new thread while it
+// is still ending, and its ending then wipes that descriptor, so the new thread never runs its
+// function (or runs it with a null argument).
 #pragma once
 
 #include <chrono>
@@ -7,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "update/download.h"
@@ -70,4 +76,5 @@ private:
   std::vector<Request*> requests_;
   int workersStarted_ = 0;
   int workersRunning_ = 0;
+  std::vector<std::thread> workers_;
 };
