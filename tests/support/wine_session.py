@@ -139,7 +139,7 @@ class WineRunner:
         env = dict(self.env)
         if debug:
             env["WINEDEBUG"] = debug
-        with open(log, "a") if log else open(os.devnull, "w") as err:
+        with open(log if log else os.devnull, "w") as err:
             process = subprocess.Popen([self.wine_run, program, *map(str, arguments)], env=env,
                                        stdin=subprocess.DEVNULL, stdout=stdout, stderr=err,
                                        text=True)

@@ -33,7 +33,7 @@ def report_in(args, wine, name):
         if os.path.exists(path):
             os.remove(path)
     code, _ = wine.run(args.probe, "Z:" + report_path, "Z:" + version_path,
-                       seconds=PROGRAM_SECONDS, log=os.path.join(args.work, "wine.log"))
+                       seconds=PROGRAM_SECONDS, log=os.path.join(args.work, name + "_probe.log"))
     check(code == 0, f"the probe wrote its files in the {name} prefix")
     with open(report_path, "rb") as report_file:
         report = report_file.read().decode("latin-1")
@@ -62,7 +62,7 @@ def windows_10_prefix(args):
     with WinePrefix(args.wine_run, path) as prefix:
         # The first program run through the wrapper makes the prefix.
         code, _ = prefix.run("winecfg", "/v", "win10", seconds=PROGRAM_SECONDS,
-                             log=os.path.join(args.work, "wine.log"))
+                             log=os.path.join(args.work, "winecfg.log"))
         check(code == 0, "the own prefix is set to win10")
         lines, version = report_in(args, prefix, "win10")
     match = re.fullmatch(r"Windows:     Windows 10 10\.0\.(\d+) ", lines[0])
