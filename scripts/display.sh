@@ -97,6 +97,9 @@ stop_wineserver() {
     KEEPER_PID=
   fi
   if [ -n "${WINESERVER_PID:-}" ]; then
+    # A wineserver stopped alone leaves Wine's device and service processes behind, each
+    # holding the others' pipes open; -k ends every process of the prefix with it.
+    wineserver -k 2>/dev/null || true
     kill "$WINESERVER_PID" 2>/dev/null || true
     wait "$WINESERVER_PID" 2>/dev/null || true
     WINESERVER_PID=
