@@ -49,7 +49,8 @@ int EventWindow::Count(DownloadEvent code) const {
 }
 
 int EventWindow::Timers(uintptr_t id) const {
-  return static_cast<int>(std::count(timers.begin(), timers.end(), id));
+  return static_cast<int>(
+      std::count_if(timers.begin(), timers.end(), [id](const Timer& t) { return t.id == id; }));
 }
 
 bool EventWindow::HasFinalEvent() const {
@@ -65,10 +66,10 @@ LRESULT CALLBACK EventWindow::Procedure(HWND window, UINT message, WPARAM wParam
   auto* self = reinterpret_cast<EventWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (self) {
     if (message == WM_DOWNLOAD_NOTIFY)
-      self->events.push_back(
-          {static_cast<DownloadEvent>(wParam), reinterpret_cast<DownloadSlot*>(lParam)});
+      self->events.push_back({static_cast<DownloadEvent>(wParam),
+                              reinterpret_cast<DownloadSlot*>(lParam), GetTickCount()});
     if (message == WM_TIMER)
-      self->timers.push_back(wParam);
+      self->timers.push_back({wParam, GetTickCount()});
     if (self->updater)
       self->updater->HandleMessage(window, message, wParam, lParam);
   }

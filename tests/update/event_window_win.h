@@ -11,9 +11,15 @@
 
 class EventWindow {
 public:
+  // Each received message with GetTickCount() at its arrival, before the updater handles it.
   struct Event {
     DownloadEvent code;
     DownloadSlot* slot;
+    DWORD tick;
+  };
+  struct Timer {
+    uintptr_t id;
+    DWORD tick;
   };
 
   EventWindow();
@@ -35,7 +41,7 @@ public:
 
   Updater* updater = nullptr;
   std::vector<Event> events;
-  std::vector<uintptr_t> timers; // identifiers of the WM_TIMER messages, in order
+  std::vector<Timer> timers; // the WM_TIMER messages, in order
 
 private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

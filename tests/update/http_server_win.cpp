@@ -5,6 +5,7 @@
 #include <ws2tcpip.h>
 
 #include <chrono>
+#include <functional>
 
 namespace {
 
@@ -78,10 +79,18 @@ std::string ReadRequestPath(SOCKET s) {
   return head.substr(start + 1, end - start - 1);
 }
 
-void StaySilent(const std::atomic<bool>& stopping) {
+// Waits until done() holds, for at most TRICKLE_LIMIT_MS.
+void WaitUntil(const std::function<bool()>& done) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(TRICKLE_LIMIT_MS);
-  while (!stopping && std::chrono::steady_clock::now() < until)
+  while (!done() && std::chrono::steady_clock::now() < until)
     Sleep(TRICKLE_GAP_MS);
+}
+
+// Closes the socket with a reset instead of an orderly end.
+void Reset(SOCKET s) {
+  linger abort = {1, 0};
+  setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);
+  closesocket(s);
 }
 
 void Trickle(SOCKET s, const std::atomic<bool>& stopping) {
@@ -167,19 +176,26 @@ void TestHttpServer::Answer(uintptr_t client) {
     }
   }
   if (response.silent) {
-    StaySilent(stopping_);
+    WaitUntil([&] { return stopping_.load(); });
     closesocket(s);
     return;
   }
   std::string head = known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
   head += "Content-Type: text/plain\r\nConnection: close\r\nCache-Control: no-store\r\n";
-  const int64_t announced = response.trickle ? TRICKLE_ANNOUNCED
+  const bool large = response.trickle || response.reset;
+  const int64_t announced = large ? TRICKLE_ANNOUNCED
                             : response.announcedLength >= 0
                                 ? response.announcedLength
                                 : static_cast<int64_t>(response.body.size());
-  if (response.announceLength || response.trickle)
+  if (response.announceLength || large)
     head += "Content-Length: " + std::to_string(announced) + "\r\n";
   head += "\r\n";
+  if (response.reset) {
+    if (SendAll(s, head) && SendAll(s, std::string(TRICKLE_BYTES, 'r')))
+      WaitUntil([&] { return resetting_ || stopping_; });
+    Reset(s);
+    return;
+  }
   if (SendAll(s, head)) {
     if (response.trickle)
       Trickle(s, stopping_);

@@ -16,6 +16,9 @@ struct HttpResponse {
   int64_t announcedLength = -1; // -1: the body's own length
   bool trickle = false; // sends a large announced body in small pieces until the client leaves
   bool silent = false;  // answers nothing until the server stops
+  // Sends the head and a first piece of a large announced body, then waits for ResetConnections
+  // and resets the connection, so that reading the rest fails.
+  bool reset = false;
 };
 
 class TestHttpServer {
@@ -34,6 +37,8 @@ public:
   std::string Url(const std::string& path) const;
   // How many requests arrived for the path.
   int Requests(const std::string& path);
+  // Resets the connections of the responses that wait for it.
+  void ResetConnections() { resetting_ = true; }
 
 private:
   void AcceptLoop();
@@ -42,6 +47,7 @@ private:
   uintptr_t listener_ = ~uintptr_t{0};
   uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> resetting_{false};
   std::thread acceptor_;
   std::mutex mutex_;
   std::vector<std::thread> connections_;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/encoded_text.h"
+#include "common/random.h"
 #include "literals.h"
 #include "update/event_window_win.h"
 #include "update/http_server_win.h"
@@ -20,6 +21,8 @@ constexpr char INTERNET_SETTINGS[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
 constexpr char AUTODIAL[] = "EnableAutodial";
 constexpr DWORD WAIT_MS = 10000;
+constexpr uint32_t FIRST_DELAY_MS = 50;
+constexpr uint32_t RETRY_DELAY_MS = 100;
 
 std::string SettingsKeyPath() {
   EncodedText key(literal::SettingsKey);
@@ -98,11 +101,11 @@ protected:
       DeleteValue(INTERNET_SETTINGS, AUTODIAL);
   }
 
-  void MakeUpdater(const std::string& address) {
+  void MakeUpdater(const std::string& address, uint32_t delaySpreadMs = 1) {
     UpdaterConfig config;
-    config.firstDelayMs = 50;
-    config.retryDelayMs = 100;
-    config.delaySpreadMs = 1;
+    config.firstDelayMs = FIRST_DELAY_MS;
+    config.retryDelayMs = RETRY_DELAY_MS;
+    config.delaySpreadMs = delaySpreadMs;
     config.infoUrl = address;
     updater = std::make_unique<Updater>(config);
     window.updater = updater.get();
@@ -176,6 +179,76 @@ TEST_F(UpdaterWinTest, RefusedConnectionsGiveThreeAttemptsAndNoFourth) {
   EXPECT_EQ(updater->retriesLeft, 0);
   EXPECT_EQ(updater->Downloads().Internet(), nullptr);
   EXPECT_FALSE(HasValue(settingsKey.c_str(), "000_078"));
+}
+
+TEST_F(UpdaterWinTest, EachDelayAddsTheRandomValueModuloTheSpread) {
+  // The seed's first value is 15700: its remainder adds 700 ms; without the reduction the timer
+  // would come more than 15 s late.
+  constexpr uint32_t SEED = 4796;
+  constexpr uint32_t SPREAD_MS = 1000;
+  constexpr DWORD EARLY_MS = 20; // timers and tick counts may round by a little
+  SeedSaverRandom(SEED);
+  const uint32_t r = static_cast<uint32_t>(SaverRandom());
+  ASSERT_GT(r, 15 * SPREAD_MS);
+  const struct {
+    const char* name;
+    bool retry;
+    uint32_t base;
+  } cases[] = {{"first delay", false, FIRST_DELAY_MS}, {"retry delay", true, RETRY_DELAY_MS}};
+  for (const auto& c : cases) {
+    window.events.clear();
+    window.timers.clear();
+    MakeUpdater(RefusedUrl("/update.txt"), SPREAD_MS);
+    SeedSaverRandom(SEED);
+    DWORD start = GetTickCount();
+    if (c.retry) {
+      CheckNow();
+      ASSERT_TRUE(window.PumpUntil([&] { return window.Count(DL_OPEN_FAILED) == 1; }, WAIT_MS));
+      start = window.events.back().tick; // the retry is armed while this event is handled
+    } else {
+      updater->ArmUpdateCheck(window.Get());
+      ASSERT_EQ(updater->timerWindow, window.Get()) << "the system reports no connection";
+    }
+    const DWORD delay = c.base + r % SPREAD_MS;
+    ASSERT_TRUE(
+        window.PumpUntil([&] { return window.Timers(UPDATE_TIMER_ID) == 1; }, delay + WAIT_MS))
+        << c.name;
+    EXPECT_GE(window.timers.front().tick - start + EARLY_MS, delay) << c.name;
+    // The check the timer started ends here, so that its event cannot reach the next case.
+    EXPECT_TRUE(window.PumpUntil([&] { return window.HasFinalEvent(); }, WAIT_MS)) << c.name;
+  }
+}
+
+TEST_F(UpdaterWinTest, AReadFailureOrNoMemoryEndsTheCheckAndRestoresDialUpAtOnce) {
+  HttpResponse reset;
+  reset.reset = true;
+  server.Serve("/reset", reset);
+  server.Serve("/huge", {"", true, 0xFFFFFFFF, false}); // a length no buffer can hold
+  const struct {
+    const char* path;
+    DownloadEvent failure;
+  } cases[] = {{"/reset", DL_READ_FAILED}, {"/huge", DL_OUT_OF_MEMORY}};
+  for (const auto& c : cases) {
+    WriteAutodial(1);
+    window.events.clear();
+    window.timers.clear();
+    MakeUpdater(server.Url(c.path));
+    CheckNow();
+    EXPECT_EQ(ReadAutodial(), 0) << c.path;
+    if (c.failure == DL_READ_FAILED) {
+      ASSERT_TRUE(window.PumpUntil([&] { return window.Count(DL_STARTED) == 1; }, WAIT_MS));
+      server.ResetConnections();
+    }
+    ASSERT_TRUE(window.PumpUntil([&] { return window.HasFinalEvent(); }, WAIT_MS)) << c.path;
+    EXPECT_EQ(window.events.back().code, c.failure) << c.path;
+    EXPECT_EQ(ReadAutodial(), 1) << c.path; // restored by the failure, not by the teardown
+    EXPECT_EQ(updater->Downloads().Slot(0), nullptr) << c.path;
+    EXPECT_EQ(updater->Downloads().Internet(), nullptr) << c.path;
+    window.PumpFor(5 * RETRY_DELAY_MS); // no retry comes
+    EXPECT_EQ(window.Timers(UPDATE_TIMER_ID), 0) << c.path;
+    EXPECT_EQ(server.Requests(c.path), 1) << c.path;
+    EXPECT_EQ(updater->retriesLeft, UPDATE_ATTEMPTS) << c.path;
+  }
 }
 
 TEST_F(UpdaterWinTest, DialUpIsOffDuringACheckAndRestoredAfterwards) {
