@@ -45,15 +45,7 @@ public:
   bool Ok() const { return ok_; }
   void DrawTriangles() { saver_.Render(&surface_, &surface_); }
   void DrawStrips(const QuadStripDrawing& strips) {
-    SurfacePose pose;
-    pose.rotateX = movementState.rotateX;
-    pose.rotateY = movementState.rotateY;
-    pose.rotateZ = movementState.rotateZ;
-    pose.scale = movementState.scale;
-    pose.translateX = movementState.translation.x;
-    pose.translateY = movementState.translation.y;
-    pose.translateZ = movementState.translation.z;
-    BeginSurfaceFrame(pose);
+    BeginSurfaceFrame(PoseOf(movementState));
     strips.Draw(liquidGrid, true, effectSettings.colorTweakEnabled != 0);
     PresentFrame(&surface_);
   }

@@ -29,18 +29,6 @@ constexpr float OVERLAY_HEIGHT = 50;
 constexpr float FRAME_RATE_X = 1;
 constexpr float FRAME_RATE_Y = 48;
 
-SurfacePose PoseOf(const MovementState& movement) {
-  SurfacePose pose;
-  pose.rotateX = movement.rotateX;
-  pose.rotateY = movement.rotateY;
-  pose.rotateZ = movement.rotateZ;
-  pose.scale = movement.scale;
-  pose.translateX = movement.translation.x;
-  pose.translateY = movement.translation.y;
-  pose.translateZ = movement.translation.z;
-  return pose;
-}
-
 // The grid size from the settings, raised to the smallest grid and written back.
 void ClampGridSettings() {
   if (effectSettings.gridColumns < MIN_GRID_COLUMNS) {

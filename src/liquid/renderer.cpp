@@ -213,6 +213,18 @@ void SetFixedSceneState(int32_t width, int32_t height) {
   SetMaterial();
 }
 
+SurfacePose PoseOf(const MovementState& movement) {
+  SurfacePose pose;
+  pose.rotateX = movement.rotateX;
+  pose.rotateY = movement.rotateY;
+  pose.rotateZ = movement.rotateZ;
+  pose.scale = movement.scale;
+  pose.translateX = movement.translation.x;
+  pose.translateY = movement.translation.y;
+  pose.translateZ = movement.translation.z;
+  return pose;
+}
+
 void BeginSurfaceFrame(const SurfacePose& pose) {
   ClearFrame();
   SetSurfacePose(pose);

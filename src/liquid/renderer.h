@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "liquid/liquid_grid.h"
+#include "liquid/movement.h"
 
 // How the surface is textured in a frame.
 struct SurfaceTexturing {
@@ -52,6 +53,9 @@ struct SurfacePose {
   float translateY = 0;
   float translateZ = -300;
 };
+
+// The pose the movement has reached.
+SurfacePose PoseOf(const MovementState& movement);
 
 // Clears the frame and sets the modelview to put the middle of the world plane at the pose.
 void BeginSurfaceFrame(const SurfacePose& pose);

@@ -99,16 +99,7 @@ protected:
   // The frame Draw would show, drawn as quad strips: the texture state is the one the last
   // Render left behind.
   std::vector<uint8_t> DrawAsQuadStrips(bool sphereMapped) {
-    const MovementState& movement = movementState;
-    SurfacePose pose;
-    pose.rotateX = movement.rotateX;
-    pose.rotateY = movement.rotateY;
-    pose.rotateZ = movement.rotateZ;
-    pose.scale = movement.scale;
-    pose.translateX = movement.translation.x;
-    pose.translateY = movement.translation.y;
-    pose.translateZ = movement.translation.z;
-    BeginSurfaceFrame(pose);
+    BeginSurfaceFrame(PoseOf(movementState));
     QuadStripDrawing(liquidGrid)
         .Draw(liquidGrid, sphereMapped, effectSettings.colorTweakEnabled != 0);
     PresentFrame(target_.DC());
