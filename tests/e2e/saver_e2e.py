@@ -19,7 +19,7 @@ import subprocess
 import sys
 import time
 
-from saver_session import (END_SECONDS, SHOW_SECONDS, check, check_within, end_by_key,
+from saver_session import (END_SECONDS, SHOW_SECONDS, alive, check, check_within, end_by_key,
                            ends_within, move_pointer, move_taken, parse_saver_arguments, press,
                            run_in_session, wait_until)
 from x_display import differing_pixels, mean_red_blue, xdotool
@@ -129,6 +129,7 @@ def preview(session):
     after_input = saver.frames()
     wait_until(lambda: saver.frames() - after_input > 10 or not saver.running(), SHOW_SECONDS,
                "the preview stopped drawing after the input")
+    check(alive(parent), f"the parent outlives the input (it lives {lifetime_ms} ms)")
     check(saver.running(), "keys, clicks and mouse moves do not end the preview")
 
     check(ends_within(parent, lifetime_ms / 1000 + 10), "the parent window ends")

@@ -134,9 +134,10 @@ class SaverSession(WinePrefix):
                 "rect": (left, top, right, bottom)}
 
     def wait_window(self, saver):
-        """The saver window of this run, once it is shown on the display."""
-        wait_shown(saver)
-        return wait_until(self.window, SHOW_SECONDS, "the saver window is not found")
+        """The saver window, once the saver has made it. (The window of a run that has ended is
+        gone from Windows at once, though it may stay on the display for a moment.)"""
+        return wait_until(lambda: saver.running() and self.window(), SHOW_SECONDS,
+                          "the saver window is not found")
 
     def post(self, message, wparam, lparam=0):
         check(self.probe("post", message, wparam, lparam)[0] == 0,

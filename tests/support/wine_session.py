@@ -15,7 +15,7 @@ import sys
 import tempfile
 import time
 
-POLL_SECONDS = 0.1
+POLL_SECONDS = 0.02
 # Kept free at the end of the test's time limit: stopping the processes and the wineserver.
 CLOSING_SECONDS = 15
 WINESERVER_START_SECONDS = 30
