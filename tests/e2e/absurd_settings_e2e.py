@@ -38,8 +38,8 @@ WAVE_HEIGHT = "000_121"
 SPEED_AGAIN = "000_123"
 COMPLEXITY = "000_124"
 CUSTOM_IMAGE = "000_125"
-# A run with absurd values must survive this many frames, some seconds at the display's rate.
-SURVIVED_FRAMES = 30
+# A run with absurd values must survive this many frames: a second and a half at 60 Hz.
+SURVIVED_FRAMES = 90
 # The floats a run computes with (111 and 112 are placeholders holding an integer's bytes).
 FLOATS = ("000_110", "000_113", "000_114", "000_115", "000_116", "000_117", "000_118", "000_119",
           "000_120", "000_121", "000_122", "000_123", "000_124")
