@@ -19,9 +19,9 @@ import subprocess
 import sys
 import time
 
-from saver_session import (END_SECONDS, SHOW_SECONDS, alive, check, check_within, end_by_key,
-                           ends_within, move_pointer, move_taken, parse_saver_arguments, press,
-                           run_in_session, wait_until)
+from saver_session import (END_SECONDS, INPUT_SECONDS, SHOW_SECONDS, alive, check,
+                           check_within, end_by_key, ends_within, move_pointer, move_taken,
+                           parse_saver_arguments, press, run_in_session, wait_until)
 from x_display import differing_pixels, mean_red_blue, xdotool
 
 SKIPPED = 77
@@ -159,10 +159,10 @@ def monitor_power(session):
             check(saver.frames() == before,
                   "stopWhenMonitorOff 1: no frames while the monitor is off")
             session.post(WM_SYSCOMMAND, SC_MONITORPOWER, -1)
-            check_within(lambda: saver.frames() > before, SHOW_SECONDS,
+            check_within(lambda: saver.frames() > before, INPUT_SECONDS,
                          "stopWhenMonitorOff 1: frames resume when it is on")
         else:
-            check_within(lambda: saver.frames() - before > 5, SHOW_SECONDS,
+            check_within(lambda: saver.frames() - before > 5, INPUT_SECONDS,
                          "stopWhenMonitorOff 0: frames continue")
         end_by_key(saver)
 

@@ -87,7 +87,7 @@ def wait_until(condition, seconds, message, interval=POLL_SECONDS):
 def check_within(condition, seconds, message, interval=POLL_SECONDS):
     """wait_until as a check: prints message once condition() holds; fails with it when it does
     not hold within seconds."""
-    result = wait_until(condition, seconds, f"not so: {message}", interval)
+    result = wait_until(condition, seconds, f"{message}: not so", interval)
     print("ok:", message, flush=True)
     return result
 
