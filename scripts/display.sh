@@ -6,6 +6,7 @@
 #                    WINESERVER_PID; false, saying why, when either fails. With KEEPER (the
 #                    build's desktop_keeper.exe) the Wine desktop then stays open until the end.
 #   stop_services    stops what the two started
+#   stop_services_on_exit  makes the script stop them however it ends, stopped by a signal too
 # scripts/xvfb.sh offers start_xvfb to programs that cannot source this file.
 
 XVFB_START_SECONDS=30
@@ -117,4 +118,10 @@ stop_xvfb() {
 stop_services() {
   stop_wineserver
   stop_xvfb
+}
+
+stop_services_on_exit() {
+  trap stop_services EXIT
+  # A shell ended by a signal skips its EXIT trap; ended through exit, it runs it.
+  trap 'exit 1' HUP INT TERM
 }

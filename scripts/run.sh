@@ -16,7 +16,7 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
 fi
 
 start_xvfb
-trap stop_services EXIT
+stop_services_on_exit
 start_wineserver "$root/build/win64/wine-run"
 "$root/build/win64/wine-run" "$saver" /s &
 saver_pid=$!

@@ -73,7 +73,7 @@ wine_suite() {
 
 # One private Xvfb for every suite: the X11 program's tests draw on it natively, the Windows
 # tests under Wine. When it does not start, the suites still run and their failures are counted.
-trap stop_services EXIT
+stop_services_on_exit
 start_xvfb || echo "== no display: the suites that need one fail"
 
 build_suite native && test_suite native "$jobs"
