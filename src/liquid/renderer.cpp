@@ -71,16 +71,6 @@ void SetProjection(int32_t width, int32_t height) {
   glLoadIdentity();
 }
 
-void SetTextureGeneration(bool enabled) {
-  if (enabled) {
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-  } else {
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-  }
-}
-
 void SetColorArray(const LiquidGrid& grid, bool enabled) {
   if (enabled) {
     glEnableClientState(GL_COLOR_ARRAY);
@@ -182,6 +172,16 @@ void SetTextureWindow(float left, float bottom, float width, float height) {
     glScalef(width, height, 1);
   }
   glMatrixMode(GL_MODELVIEW);
+}
+
+void SetTextureGeneration(bool enabled) {
+  if (enabled) {
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+  } else {
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+  }
 }
 
 void SetSurfaceTextured(bool textured) {

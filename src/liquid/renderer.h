@@ -37,6 +37,9 @@ void SetSurfaceView(int32_t x, int32_t y, int32_t width, int32_t height, float a
 // bottom, width and height in texture coordinates. (0, 0, 1, 1) is the whole texture.
 void SetTextureWindow(float left, float bottom, float width, float height);
 
+// Sphere-mapped texture coordinates generated for what is drawn next, or none.
+void SetTextureGeneration(bool enabled);
+
 // The surface pass samples the bound texture, or none for a white, lit surface.
 void SetSurfaceTextured(bool textured);
 

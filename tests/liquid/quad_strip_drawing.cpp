@@ -4,20 +4,7 @@
 #include <cstddef>
 
 #include "common/opengl.h"
-
-namespace {
-
-void SetTextureGeneration(bool enabled) {
-  if (enabled) {
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-  } else {
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-  }
-}
-
-} // namespace
+#include "liquid/renderer.h"
 
 QuadStripDrawing::QuadStripDrawing(const LiquidGrid& grid) {
   const uint32_t n = static_cast<uint32_t>(grid.N);
