@@ -122,6 +122,7 @@ HResult LiquidSaver::Init(NativeWindow window, NativeDC dc) {
   SetFixedSceneState(width, height);
   drawableLayout = SingleViewportLayout(width, height);
   FindArrayLocking();
+  KeepSceneMemoryBetweenFrames();
   StartMovement();
   LoadImages(*this);
   frameRateCounter = FrameRateCounter{};

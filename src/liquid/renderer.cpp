@@ -17,6 +17,11 @@ constexpr double NEAR_PLANE = 10.0;
 constexpr double FAR_PLANE = 1000.0;
 constexpr GLfloat SHININESS = 50.0f;
 constexpr char COMPILED_VERTEX_ARRAY[] = "GL_EXT_compiled_vertex_array";
+constexpr char SOFTWARE_RENDERER[] = "llvmpipe";
+// A texture of 24 MiB: over half of the software renderer's largest scene (36 MiB), and under the
+// 32 MiB up to which the C library lets a freed block raise its thresholds.
+constexpr GLsizei SCENE_MEMORY_TEXTURE_WIDTH = 2048;
+constexpr GLsizei SCENE_MEMORY_TEXTURE_HEIGHT = 3072;
 
 using LockArraysFunction = void(APIENTRY*)(GLint first, GLsizei count);
 using UnlockArraysFunction = void(APIENTRY*)();
@@ -153,6 +158,34 @@ bool FindArrayLocking() {
   }
   arrayLocking = found;
   return true;
+}
+
+// Mesa's llvmpipe bins a large surface into scenes of up to 36 MiB each, which it frees and
+// allocates again for the next one. The C library of Linux gives memory freed at the top of its
+// heap back to the system once more than its trim threshold lies there, 128 KiB at first: a
+// 640 x 480 surface then faulted some 70 MiB back in every frame and drew 40 % fewer frames.
+// Freeing a block the library had mapped on its own raises that threshold to twice the block's
+// size (mallopt(3)), and llvmpipe keeps textures in such blocks: one texture of 24 MiB (any size
+// will do for llvmpipe), made and deleted, keeps the scenes for the rest of the process. Other
+// drivers are left alone.
+void KeepSceneMemoryBetweenFrames() {
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (renderer == nullptr || std::strstr(renderer, SOFTWARE_RENDERER) == nullptr) {
+    return;
+  }
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  // Without mipmaps the driver allocates level 0 alone, in one block of the size above.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SCENE_MEMORY_TEXTURE_WIDTH, SCENE_MEMORY_TEXTURE_HEIGHT,
+               0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  glDeleteTextures(1, &texture);
+  // A driver short of memory for it says so once; that is no fault of the drawing.
+  glGetError();
 }
 
 void SetViewport(int32_t width, int32_t height) {

@@ -78,6 +78,10 @@ bool HasGLExtension(const char* extensions, const char* name);
 // context is current; returns whether the surface will be drawn locked.
 bool FindArrayLocking();
 
+// On Mesa's software renderer, keeps the memory it draws a large surface in from being given back
+// to the system and faulted in again every frame. Call once the context is current.
+void KeepSceneMemoryBetweenFrames();
+
 // Draws the grid in one call over its triangle list (the arrays locked when FindArrayLocking
 // found the extension), with the bound texture (or none, when GL_TEXTURE_2D is off), with the
 // colour array only when tinting is on.

@@ -32,6 +32,11 @@ SYSTEM_COMMANDS_IGNORED = {"next window": 0xF040, "previous window": 0xF050, "cl
 SC_MONITORPOWER = 0xF170
 # How long a monitor that is off is watched for frames: some sixty at the display's rate.
 MONITOR_OFF_WATCH_SECONDS = 1.0
+# The largest grid, and the pages a frame of it may fault in: 8 MiB, where memory handed back to
+# the system and taken again costs a scene of 36 MiB (some 9000 pages) or more.
+LARGEST_COMPLEXITY = 640.0
+FRAME_PAGE_FAULTS = 2000
+MEASURED_FRAMES = 5
 
 
 # The scenarios.
@@ -259,6 +264,21 @@ def page_request(session):
     check(session.run_count() == 1 and session.run_seconds() > 0, "the run is recorded")
 
 
+def large_surface(session):
+    session.reset_settings()
+    session.set_setting("complexity", "float", LARGEST_COMPLEXITY)
+    saver = session.saver("/s")
+    wait_until(lambda: saver.frames() >= 3, SHOW_SECONDS, "the largest surface drew 3 frames")
+    frames, faults = saver.frames(), saver.pages_faulted_in()
+    wait_until(lambda: saver.frames() >= frames + MEASURED_FRAMES, SHOW_SECONDS,
+               f"the largest surface drew {MEASURED_FRAMES} frames more")
+    per_frame = (saver.pages_faulted_in() - faults) / (saver.frames() - frames)
+    check(per_frame < FRAME_PAGE_FAULTS,
+          f"a frame of the largest surface faults in {per_frame:.0f} pages, under "
+          f"{FRAME_PAGE_FAULTS}: its drawing memory stays between frames")
+    end_by_key(saver)
+
+
 SCENARIOS = {
     "fullscreen": fullscreen,
     "keys": keys,
@@ -269,6 +289,7 @@ SCENARIOS = {
     "display_mode": display_mode,
     "desktop_background": desktop_background,
     "page_request": page_request,
+    "large_surface": large_surface,
 }
 
 

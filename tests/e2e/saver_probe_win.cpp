@@ -8,7 +8,8 @@
 //                        itself (and so the saver's child window)
 //   modes                "current W H BITS HZ", then every mode as "W H BITS HZ"
 //   reset                deletes the saver's settings key
-//   set NAME dword N     writes a value of the settings key (also: set NAME sz TEXT)
+//   set NAME dword N     writes a value of the settings key (also: set NAME sz TEXT, and
+//                        set NAME float X for the four bytes of a float)
 //   get NAME             prints a value: dword as integer, 4 binary bytes as float
 //   box CAPTION          waits for a message box, prints its text, presses OK
 //   browser COMMAND      registers COMMAND as the browser for "http"
@@ -131,6 +132,10 @@ int Set(const char* name, const char* kind, const char* value) {
   if (std::strcmp(kind, "dword") == 0) {
     const DWORD number = static_cast<DWORD>(Number(value));
     status = RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                            sizeof number);
+  } else if (std::strcmp(kind, "float") == 0) {
+    const float number = std::strtof(value, nullptr);
+    status = RegSetValueExA(key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&number),
                             sizeof number);
   } else {
     status = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),

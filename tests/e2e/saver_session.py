@@ -23,6 +23,7 @@ SETTINGS = {
     "runCount": "000_080",
     "totalRunSeconds": "000_081",
     "textureMode": "000_107",
+    "complexity": "000_124",
 }
 WM_NULL = 0x0000
 
@@ -62,6 +63,11 @@ class SaverRun:
 
     def frames(self):
         return sum(1 for line in self._trace_lines() if "wglSwapBuffers" in line)
+
+    def pages_faulted_in(self):
+        """The minor page faults of the saver's process so far, from /proc."""
+        with open(f"/proc/{self.pid}/stat") as stat:
+            return int(stat.read().rsplit(")", 1)[1].split()[7])
 
     def taken(self, message):
         """How many times the saver has taken the message (its name, "WM_MOUSEMOVE") from its
