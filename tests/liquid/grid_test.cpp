@@ -46,14 +46,14 @@ TEST_F(GridTest, DefaultGridLayout) {
   EXPECT_NEAR(uv.x, 1.0f, 1e-6f);
   EXPECT_NEAR(uv.y, 1.0f, 1e-6f);
   EXPECT_EQ(uv.z, 0.0f);
-  // 74 rows of 99 cells, in bands of 16 columns (the last of 3), each band row by row; each cell
+  // 74 rows of 99 cells, in bands of 64 columns (the last of 35), each band row by row; each cell
   // split along its upper-left to lower-right diagonal, both triangles counter-clockwise seen
   // from +z.
   ASSERT_EQ(g.triangleIndexCount, 6 * 99 * 74);
   const uint32_t* cell = g.triangleIndices;
-  for (uint32_t band = 0; band < 99; band += 16) {
+  for (uint32_t band = 0; band < 99; band += 64) {
     for (uint32_t r = 0; r < 74; ++r) {
-      for (uint32_t c = band; c < band + 16 && c < 99; ++c, cell += 6) {
+      for (uint32_t c = band; c < band + 64 && c < 99; ++c, cell += 6) {
         const uint32_t upperLeft = (r + 1) * 100 + c;
         const uint32_t lowerLeft = r * 100 + c;
         const uint32_t want[] = {upperLeft,     lowerLeft, lowerLeft + 1,
