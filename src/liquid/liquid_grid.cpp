@@ -53,8 +53,8 @@ void FillVertices(LiquidGrid& grid) {
 // Columns of cells per band of the triangle list. Mesa's software vertex path keeps only the
 // last few hundred vertices it processed: drawn row by row across a wide grid, a row's vertices
 // are gone again before the next row needs them, and each is processed twice. Narrow bands, each
-// drawn row by row, let the next row find them; at 640 x 480, bands of 64 drew faster than bands
-// of 16 or 32 and than whole rows, both on OSMesa and under Wine.
+// drawn row by row, let the next row find them. At 640 x 480, bands of 64 drew faster than bands
+// of 16 and than whole rows, both on OSMesa and under Wine; 32 and 128 were as fast within noise.
 constexpr uint32_t BAND_COLUMNS = 64;
 
 // Both triangles of a cell wind counter-clockwise seen from +z, as the cells of a quad strip
