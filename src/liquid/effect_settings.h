@@ -1,5 +1,5 @@
 // The liquid effect's settings: process-wide, persisted by the settings store at indexes 100 to
-// 125, edited by the liquid page and read by the simulation and the renderer.
+// 126, edited by the liquid page and read by the simulation and the renderer.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,8 @@ struct EffectSettings {
   float waveHeightMax = 10.0f; // derived: twice waveHeight
   float complexity = 100.0f;
   char customImagePath[CUSTOM_IMAGE_PATH_SIZE] = {};
+  // 1: the chrome and sky reflections are computed for each pixel where the driver can.
+  int32_t smoothReflections = 0;
   // Vertices of the grid the effect builds.
   int32_t vertexCount = 7500;
 };

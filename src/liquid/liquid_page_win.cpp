@@ -100,6 +100,7 @@ void AddLiquidTooltips(HWND page) {
   AddTooltip(page, IDC_TEXTURE_LIST, literal::TextureTip);
   AddTooltip(page, IDC_MAX_DRIPS_SLIDER, literal::MaxDripsTip);
   AddTooltip(page, IDC_SPEED_SLIDER, literal::SpeedTip);
+  AddTooltip(page, IDC_SMOOTH_REFLECTIONS, literal::SmoothReflectionsTip);
   AddTooltip(page, IDC_COLOR_TWEAK, literal::ColorTweakTip);
   AddTooltip(page, IDC_MIN_COLOR_SWATCH, literal::MinColorTip);
   AddTooltip(page, IDC_MAX_COLOR_SWATCH, literal::MaxColorTip);
@@ -111,6 +112,7 @@ void RefreshLiquidPage() {
   sliderTable.PushToControls(page);
   SelectTexture(page);
   SetCheck(page, IDC_COLOR_TWEAK, effectSettings.colorTweakEnabled);
+  SetCheck(page, IDC_SMOOTH_REFLECTIONS, effectSettings.smoothReflections);
   RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
@@ -178,6 +180,9 @@ void OnLiquidPageCommand(HWND page, int id, UINT notification) {
   switch (id) {
   case IDC_COLOR_TWEAK:
     effectSettings.colorTweakEnabled = IsChecked(page, id) ? 1 : 0;
+    break;
+  case IDC_SMOOTH_REFLECTIONS:
+    effectSettings.smoothReflections = IsChecked(page, id) ? 1 : 0;
     break;
   case IDC_MIN_COLOR_SWATCH:
     ChooseSwatchColour(page, effectSettings.minColor);

@@ -91,6 +91,7 @@ void LiquidSaver::BindSettings(NativeWindow, bool save, NativeKey key, int32_t g
       FloatSetting(23, s.speedScaling),
       FloatSetting(24, s.complexity),
       TextSetting(25, s.customImagePath),
+      IntegerSetting(26, s.smoothReflections),
   };
   BindList(save, key, group, firstIndex, rows);
   DeriveEffectSettings(s);

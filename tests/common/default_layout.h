@@ -73,5 +73,6 @@ inline std::vector<StoredRow> DefaultLayout() {
       {122, F, FloatBytes(10.0f)},
       {123, F, FloatBytes(0.8f)},
       {124, F, FloatBytes(100.0f)},
+      {126, I, IntegerBytes(0)},
   };
 }

@@ -75,6 +75,7 @@ TEST_F(SettingsTest, EverySettingComesBackFromASave) {
   s.waveHeight = 12.0f;
   s.complexity = 200.0f;
   std::strcpy(s.customImagePath, "C:\\Pictures\\pond.bmp");
+  s.smoothReflections = 1;
   ASSERT_TRUE(app.SaveSettings(nullptr));
 
   LiquidSaver fresh;
@@ -102,6 +103,7 @@ TEST_F(SettingsTest, EverySettingComesBackFromASave) {
   EXPECT_EQ(s.gridColumns, 200);
   EXPECT_EQ(s.gridRows, 150);
   EXPECT_STREQ(s.customImagePath, "C:\\Pictures\\pond.bmp");
+  EXPECT_EQ(s.smoothReflections, 1);
 }
 
 TEST_F(SettingsTest, AnEmptiedTextIsNotWrittenAndComesBackAtTheNextLoad) {

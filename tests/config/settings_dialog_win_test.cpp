@@ -143,6 +143,8 @@ void ExpectLiquidDefaultsShown(DialogDriver& d) {
   EXPECT_EQ(d.Text(d.Control(liquid, IDC_WAVE_HEIGHT_LABEL)), "5.00");
   EXPECT_EQ(SendMessageA(d.Control(liquid, IDC_TEXTURE_LIST), CB_GETCURSEL, 0, 0), TextureChromify);
   EXPECT_EQ(SendMessageA(d.Control(liquid, IDC_COLOR_TWEAK), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageA(d.Control(liquid, IDC_SMOOTH_REFLECTIONS), BM_GETCHECK, 0, 0),
+            BST_UNCHECKED);
   EXPECT_FALSE(IsWindowVisible(d.Control(liquid, IDC_CUSTOM_IMAGE_LABEL)));
 }
 
@@ -219,6 +221,7 @@ TEST_F(SettingsDialogTest, ResetToDefaultsRestoresTheLiquidPage) {
   StoreFloat(124, 300.0f);
   StoreInteger(101, 9);
   StoreFloat(119, 55.0f);
+  StoreInteger(126, 1);
   RunSettingsDialog([](DialogDriver& d) {
     const char* liquid = LIQUID.c_str();
     HWND label = d.Control(liquid, IDC_CUSTOM_IMAGE_LABEL);
@@ -232,6 +235,30 @@ TEST_F(SettingsDialogTest, ResetToDefaultsRestoresTheLiquidPage) {
     EXPECT_STREQ(effectSettings.customImagePath, "C:\\Pictures\\lake.png");
     Cancel(d);
   });
+}
+
+// "Smooth reflections" shows the stored value, and a click changes the setting that "Accept"
+// writes; the next opening shows it again.
+TEST_F(SettingsDialogTest, SmoothReflectionsCheckBoxShowsAndWritesItsSetting) {
+  StoreInteger(126, 1);
+  RunSettingsDialog([](DialogDriver& d) {
+    HWND box = d.Control(LIQUID.c_str(), IDC_SMOOTH_REFLECTIONS);
+    EXPECT_EQ(d.Text(box), "Smooth reflections");
+    EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    d.Click(box);
+    EXPECT_EQ(effectSettings.smoothReflections, 0);
+    Accept(d);
+  });
+  EXPECT_EQ(LoadInteger(126), 0);
+  Restart();
+  RunSettingsDialog([](DialogDriver& d) {
+    HWND box = d.Control(LIQUID.c_str(), IDC_SMOOTH_REFLECTIONS);
+    EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    d.Click(box);
+    EXPECT_EQ(effectSettings.smoothReflections, 1);
+    Accept(d);
+  });
+  EXPECT_EQ(LoadInteger(126), 1);
 }
 
 TEST_F(SettingsDialogTest, AbsurdStoredSettingsAreShownAndSavedClamped) {

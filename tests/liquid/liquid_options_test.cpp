@@ -94,6 +94,13 @@ TEST(LiquidOptions, DripsSwitchesAndColoursReachTheirSettings) {
   ASSERT_TRUE(Parse({"--color-tweak", "--movement"}));
   EXPECT_EQ(effectSettings.colorTweakEnabled, 1);
   EXPECT_EQ(effectSettings.movementEnabled, 1);
+  // Smooth reflections are off unless asked for; the later of two switches wins.
+  ASSERT_TRUE(Parse({}));
+  EXPECT_EQ(effectSettings.smoothReflections, 0);
+  ASSERT_TRUE(Parse({"--smooth-reflections"}));
+  EXPECT_EQ(effectSettings.smoothReflections, 1);
+  ASSERT_TRUE(Parse({"--smooth-reflections", "--no-smooth-reflections"}));
+  EXPECT_EQ(effectSettings.smoothReflections, 0);
 }
 
 TEST(LiquidOptions, TextureTakesTheBuiltInNamesOrAPictureFile) {
