@@ -30,6 +30,15 @@ const char* SkipSpacesAndColons(const char* p) {
   return p;
 }
 
+// Windows writes a window handle as the unsigned decimal of its low 32 bits, and a 64-bit
+// process sign-extends those bits back into the handle. Read as atoi reads (white space, a sign,
+// digits), with the unsigned 32-bit range whole; a number beyond it is held at its end.
+intptr_t WindowNumber(const char* number) {
+  const long long value = std::strtoll(number, nullptr, 10);
+  const long long held = std::clamp<long long>(value, INT32_MIN, UINT32_MAX);
+  return static_cast<intptr_t>(static_cast<int32_t>(static_cast<uint32_t>(held)));
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(const char* text) {
@@ -53,9 +62,6 @@ CommandLine ParseCommandLine(const char* text) {
     result.ownerIsForegroundWindow = true;
     return result;
   }
-  // atoi's reading, without its undefined behaviour on overflow: window numbers are 32-bit, and
-  // a number out of that range is held at its end.
-  const long long value = std::strtoll(number, nullptr, 10);
-  result.window = static_cast<intptr_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+  result.window = WindowNumber(number);
   return result;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 struct Case {
@@ -54,6 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"\"C:\\Program Files\\My Savers\\Meniscus.scr\" /s", ModeSaver, 0, false},
         Case{"\"C:\\Program Files\\My Savers\\Meniscus.scr\" /p 99", ModePreview, 99, false},
         Case{"\"C:\\Program Files\\Meniscus.scr /s", ModeConfigure, 0, false},
-        Case{"Meniscus.scr /p 99999999999", ModePreview, static_cast<int32_t>(0x7FFFFFFF), false}));
+        // Handles come as unsigned 32-bit decimals and are sign-extended, as a 64-bit process
+        // widens them; beyond the 32-bit range the number is held at its end.
+        Case{"Meniscus.scr /p 2147483647", ModePreview, 0x7FFFFFFF, false},
+        Case{"Meniscus.scr /p 2147483648", ModePreview, INT32_MIN, false},
+        Case{"Meniscus.scr /p 3000000000", ModePreview, static_cast<int32_t>(3000000000u), false},
+        Case{"Meniscus.scr /c:4294967294", ModeConfigure, -2, false},
+        Case{"Meniscus.scr /a 4294967295", ModeChangePassword, -1, false},
+        Case{"Meniscus.scr /p 99999999999", ModePreview, -1, false},
+        Case{"Meniscus.scr /p -99999999999", ModePreview, INT32_MIN, false}));
 
 } // namespace
