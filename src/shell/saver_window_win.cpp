@@ -197,7 +197,13 @@ BOOL CALLBACK BrowserWindowFinder(HWND window, LPARAM found) {
   char title[BROWSER_TITLE_SIZE] = {};
   if (!IsWindow(window))
     return TRUE;
-  if (SendMessageA(window, WM_GETTEXT, sizeof title, reinterpret_cast<LPARAM>(title)) == 0)
+  // A window of any program that stops answering must not hold the saver: such a window is
+  // passed over once it has kept the search waiting for the timeout, or at once when the system
+  // already counts it as hung.
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof title, reinterpret_cast<LPARAM>(title),
+                           SMTO_ABORTIFHUNG, BROWSER_TITLE_TIMEOUT_MS, &length) ||
+      length == 0)
     return TRUE;
   if (IsBrowserWindowTitle(title))
     *reinterpret_cast<bool*>(found) = true;

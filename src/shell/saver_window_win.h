@@ -11,6 +11,8 @@
 constexpr int32_t WINDOW_TEXT_SIZE = 256;
 // Size of the buffer a top-level window's title is read into.
 constexpr int32_t BROWSER_TITLE_SIZE = 260;
+// How long the browser search waits for one window to give its title.
+constexpr UINT BROWSER_TITLE_TIMEOUT_MS = 200;
 // The message that runs the password verification on the window and returns its result.
 constexpr UINT WM_VERIFY_PASSWORD = WM_APP;
 
@@ -26,5 +28,6 @@ bool RegisterSaverClass(const char* className);
 LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // EnumWindows callback: sets *(bool*)found when the window's title is a browser's. Always
-// continues the enumeration.
+// continues the enumeration; a window that does not answer within BROWSER_TITLE_TIMEOUT_MS is
+// passed over.
 BOOL CALLBACK BrowserWindowFinder(HWND window, LPARAM found);

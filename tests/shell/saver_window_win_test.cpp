@@ -251,4 +251,78 @@ TEST(BrowserWindowFinder, FindsABrowserTitleAmongTheTopLevelWindows) {
   DestroyWindow(browser);
 }
 
+// A top-level window on a thread of its own that stops pumping messages once it is made, until
+// released.
+class HungWindow {
+public:
+  HungWindow() {
+    thread_ = CreateThread(nullptr, 0, Main, this, 0, nullptr);
+    WaitForSingleObject(made_, 10000);
+  }
+  ~HungWindow() {
+    Release();
+    CloseHandle(thread_);
+    CloseHandle(made_);
+    CloseHandle(release_);
+  }
+  // Lets the thread answer again, then destroy its window and end.
+  void Release() {
+    SetEvent(release_);
+    WaitForSingleObject(thread_, 10000);
+  }
+  HWND window = nullptr;
+
+private:
+  static DWORD WINAPI Main(void* self) {
+    auto* hung = static_cast<HungWindow*>(self);
+    hung->window = CreateWindowExA(0, "STATIC", "Hung", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                   nullptr, nullptr);
+    SetEvent(hung->made_);
+    WaitForSingleObject(hung->release_, INFINITE);
+    PumpMessages();
+    DestroyWindow(hung->window);
+    return 0;
+  }
+  HANDLE made_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE thread_ = nullptr;
+};
+
+struct BrowserSearch {
+  bool found = false;
+  static DWORD WINAPI Run(void* self) {
+    auto* search = static_cast<BrowserSearch*>(self);
+    EnumWindows(BrowserWindowFinder, reinterpret_cast<LPARAM>(&search->found));
+    return 0;
+  }
+};
+
+// Waits up to 30 s for the thread to end, answering this thread's windows meanwhile.
+bool EndsWhilePumping(HANDLE thread) {
+  for (const DWORD start = GetTickCount(); GetTickCount() - start < 30000;) {
+    if (MsgWaitForMultipleObjects(1, &thread, FALSE, 1000, QS_ALLINPUT) == WAIT_OBJECT_0)
+      return true;
+    PumpMessages();
+  }
+  return false;
+}
+
+TEST(BrowserWindowFinder, ComesBackPastAWindowThatStopsAnsweringAndStillFindsTheBrowser) {
+  HungWindow hung;
+  ASSERT_TRUE(IsWindow(hung.window));
+  HWND browser = CreateWindowExA(0, "STATIC", "Start - Netscape", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                 nullptr, nullptr, nullptr);
+  // The search runs on a thread of its own so that this one keeps answering for the browser
+  // window.
+  BrowserSearch search;
+  HANDLE thread = CreateThread(nullptr, 0, BrowserSearch::Run, &search, 0, nullptr);
+  EXPECT_TRUE(EndsWhilePumping(thread)) << "the search still waits for the hung window";
+  EXPECT_TRUE(search.found);
+  // Answering again lets a search that still waits end before the test does.
+  hung.Release();
+  EndsWhilePumping(thread);
+  CloseHandle(thread);
+  DestroyWindow(browser);
+}
+
 } // namespace
