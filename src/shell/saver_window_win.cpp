@@ -1,9 +1,11 @@
-// The saver window's procedure: painting, the monitor's power state, the 'I' key, the password
-// message, and the close rules of the full-screen saver fed from keys, buttons, mouse moves and
-// activation changes.
+// The saver window's procedure: painting, the monitor's power state (the system command and the
+// display-state notification), the 'I' key, the password message, and the close rules of the
+// full-screen saver fed from keys, buttons, mouse moves and activation changes.
 #include "shell/saver_window_win.h"
 
 #include <windowsx.h>
+
+#include <cstring>
 
 #include "resource.h"
 #include "shell/monitors_win.h"
@@ -17,6 +19,14 @@ CloseRules closeRules(false);
 namespace {
 
 constexpr UINT PAGE_REQUEST_KEY = 'I';
+// The console display's power state: Data[0] of the setting is 0 off, 1 on, 2 dimmed.
+constexpr GUID CONSOLE_DISPLAY_STATE = {
+    0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+constexpr DWORD DISPLAY_OFF = 0;
+
+// Since Vista the display's power state comes as a power-setting notification; SC_MONITORPOWER
+// may never arrive. Registered for the full-screen window while it exists.
+HPOWERNOTIFY displayStateNotification = nullptr;
 
 bool FullScreen() {
   return currentMode == ModeSaver;
@@ -41,10 +51,16 @@ private:
 BOOL OnCreate(HWND window, LPCREATESTRUCTA create) {
   closeRules = CloseRules(FullScreen());
   closeRules.OnCreate(GetTickCount());
+  if (FullScreen())
+    displayStateNotification = RegisterPowerSettingNotification(window, &CONSOLE_DISPLAY_STATE,
+                                                                DEVICE_NOTIFY_WINDOW_HANDLE);
   return FORWARD_WM_CREATE(window, create, DefWindowProcA) != -1;
 }
 
 void OnDestroy(HWND window) {
+  if (displayStateNotification)
+    UnregisterPowerSettingNotification(displayStateNotification);
+  displayStateNotification = nullptr;
   PostQuitMessage(0);
   FORWARD_WM_DESTROY(window, DefWindowProcA);
 }
@@ -146,6 +162,21 @@ void OnSysCommand(HWND window, UINT command, int x, int y) {
   DefWindowProcA(window, WM_SYSCOMMAND, command, lParam);
 }
 
+// The display's power state as the notification gives it, under the same rule as the monitor
+// power command: off stops drawing, on or dimmed resumes.
+LRESULT OnPowerBroadcast(HWND window, WPARAM event, LPARAM lParam) {
+  const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam);
+  if (FullScreen() && event == PBT_POWERSETTINGCHANGE && setting &&
+      IsEqualGUID(setting->PowerSetting, CONSOLE_DISPLAY_STATE) &&
+      setting->DataLength >= sizeof(DWORD)) {
+    DWORD state = 0;
+    memcpy(&state, setting->Data, sizeof state);
+    theApp->suspended = state == DISPLAY_OFF;
+    return TRUE;
+  }
+  return DefWindowProcA(window, WM_POWERBROADCAST, event, lParam);
+}
+
 // A monitor added, removed or set to another mode: the full-screen window and its surfaces follow
 // the new layout before the next frame.
 void OnDisplayChange(HWND window, UINT bitsPerPixel, UINT width, UINT height) {
@@ -186,6 +217,8 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     HANDLE_MSG(window, WM_MOUSEMOVE, OnMouseMove);
     HANDLE_MSG(window, WM_SYSCOMMAND, OnSysCommand);
     HANDLE_MSG(window, WM_DISPLAYCHANGE, OnDisplayChange);
+  case WM_POWERBROADCAST:
+    return OnPowerBroadcast(window, wParam, lParam);
   case WM_VERIFY_PASSWORD:
     return VerifyPassword(window);
   default:

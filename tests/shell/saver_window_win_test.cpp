@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "shell/saver_app.h"
 #include "shell/win_test_util.h"
 
@@ -150,6 +152,41 @@ TEST_F(SaverWindowTest, FullScreenFollowsTheMonitorPowerAndHidesTheCursor) {
             1);
   EXPECT_EQ(GetCursor(), nullptr);
   EXPECT_TRUE(IsWindow(window_));
+}
+
+// The notification Windows sends for the console display's power state: 0 off, 1 on, 2 dimmed.
+LRESULT SendDisplayState(HWND window, DWORD state, const GUID& setting) {
+  POWERBROADCAST_SETTING broadcast{};
+  broadcast.PowerSetting = setting;
+  broadcast.DataLength = sizeof state;
+  memcpy(broadcast.Data, &state, sizeof state);
+  return SendMessageA(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+                      reinterpret_cast<LPARAM>(&broadcast));
+}
+
+constexpr GUID CONSOLE_DISPLAY_STATE = {
+    0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+// Another power setting (the power scheme's), which says nothing about the display.
+constexpr GUID POWER_SCHEME_PERSONALITY = {
+    0x245d8541, 0x3943, 0x4422, {0xb0, 0x25, 0x13, 0xa7, 0x84, 0xf6, 0x79, 0xb7}};
+
+TEST_F(SaverWindowTest, FullScreenFollowsTheDisplayStateNotification) {
+  Make(ModeSaver);
+  const struct {
+    DWORD state;
+    bool suspended;
+  } steps[] = {{0, true}, {1, false}, {0, true}, {2, false}};
+  for (const auto& step : steps) {
+    EXPECT_EQ(SendDisplayState(window_, step.state, CONSOLE_DISPLAY_STATE), TRUE);
+    EXPECT_EQ(app.suspended, step.suspended) << step.state;
+  }
+  app.suspended = false;
+  SendDisplayState(window_, 0, POWER_SCHEME_PERSONALITY);
+  EXPECT_FALSE(app.suspended);
+  Discard();
+  Make(ModePreview);
+  SendDisplayState(window_, 0, CONSOLE_DISPLAY_STATE);
+  EXPECT_FALSE(app.suspended) << "the preview draws on whatever the display does";
 }
 
 TEST_F(SaverWindowTest, PaintDrawsOnceTheEffectIsReady) {
