@@ -22,7 +22,8 @@ constexpr int32_t RUN_COUNT_INDEX = 80;
 constexpr int32_t TOTAL_RUN_SECONDS_INDEX = 81;
 constexpr DWORD SAVER_EXTENDED_STYLE = WS_EX_TOPMOST;
 constexpr DWORD SAVER_STYLE = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-constexpr DWORD PREVIEW_STYLE = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+// An OpenGL window clips its siblings and children (the SetPixelFormat documentation).
+constexpr DWORD PREVIEW_STYLE = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 
 void WarningBox(const char* encodedText, const char* encodedCaption) {
   EncodedText text(encodedText);
@@ -99,6 +100,37 @@ bool PlanFullScreen(const char* className, const DisplayModePlan& modePlan, Wind
   plan->height = screen.bottom - screen.top;
   return true;
 }
+
+// A child window must have its parent's DPI awareness; the control panel's preview window need
+// not share the per-monitor awareness of this process. For as long as it lives, this sets the
+// thread's awareness to the window's, so that the child and every size the thread reads agree
+// with the parent; on Windows 10 1607 and later (earlier ones have no such contexts).
+class ScopedThreadDpiAwareness {
+public:
+  explicit ScopedThreadDpiAwareness(HWND window) {
+    HMODULE user = GetModuleHandleA("user32.dll");
+    const auto windowContext = reinterpret_cast<WindowContextFunction>(
+        reinterpret_cast<void*>(GetProcAddress(user, "GetWindowDpiAwarenessContext")));
+    setContext_ = reinterpret_cast<SetContextFunction>(
+        reinterpret_cast<void*>(GetProcAddress(user, "SetThreadDpiAwarenessContext")));
+    if (!window || !windowContext || !setContext_)
+      return;
+    if (DPI_AWARENESS_CONTEXT context = windowContext(window))
+      previous_ = setContext_(context);
+  }
+  ~ScopedThreadDpiAwareness() {
+    if (previous_)
+      setContext_(previous_);
+  }
+  ScopedThreadDpiAwareness(const ScopedThreadDpiAwareness&) = delete;
+  ScopedThreadDpiAwareness& operator=(const ScopedThreadDpiAwareness&) = delete;
+
+private:
+  using WindowContextFunction = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
+  using SetContextFunction = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+  SetContextFunction setContext_ = nullptr;
+  DPI_AWARENESS_CONTEXT previous_ = nullptr;
+};
 
 HWND CreateSaverWindow(const char* className, const WindowPlan& plan) {
   const bool fullScreen = currentMode == ModeSaver;
@@ -199,6 +231,7 @@ void SaverApp::Run(NativeWindow parentWindow, int32_t showCommand) {
   EncodedText modeFormat(literal::DisplayModeFormat);
   const DisplayModePlan modePlan =
       fullScreen ? PlanDisplayMode(resolutionText, modeFormat.Text()) : DisplayModePlan{};
+  const ScopedThreadDpiAwareness awareness(fullScreen ? nullptr : static_cast<HWND>(parentWindow));
   const bool planned = fullScreen ? PlanFullScreen(className, modePlan, &plan)
                                   : PlanPreview(static_cast<HWND>(parentWindow), &plan);
   if (!planned)

@@ -1,5 +1,8 @@
 // The saver run in this process under Wine, with a scripted effect and the settings in memory:
 // the window by mode, the loop, the clean-up, the run count and time, the display mode.
+// The tests set DPI awareness contexts of Windows 10 directly; the program looks them up.
+#undef _WIN32_WINNT
+#define _WIN32_WINNT 0x0A00
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -24,6 +27,8 @@ struct SeenWindow {
   char title[64] = {};
   LONG_PTR style = 0;
   LONG_PTR extendedStyle = 0;
+  DPI_AWARENESS_CONTEXT awareness = nullptr;
+  DPI_AWARENESS_CONTEXT threadAwareness = nullptr;
   HWND parent = nullptr;
   RECT rect{};
   DWORD bitsPerPixel = 0;
@@ -54,6 +59,8 @@ public:
     GetWindowTextA(hwnd, seen.title, sizeof seen.title);
     seen.style = GetWindowLongPtrA(hwnd, GWL_STYLE);
     seen.extendedStyle = GetWindowLongPtrA(hwnd, GWL_EXSTYLE);
+    seen.awareness = GetWindowDpiAwarenessContext(hwnd);
+    seen.threadAwareness = GetThreadDpiAwarenessContext();
     seen.parent = GetParent(hwnd);
     GetWindowRect(hwnd, &seen.rect);
     seen.bitsPerPixel = CurrentBitsPerPixel();
@@ -232,8 +239,13 @@ TEST_F(SaverRunTest, AFailingInitStopsBeforeTheLoopAndRecordsOnlyTheCount) {
 }
 
 TEST_F(SaverRunTest, PreviewDrawsInItsParentIgnoresInputAndEndsWithIt) {
+  // The control panel's window need not be aware of each monitor's scale, as the saver is.
+  const DPI_AWARENESS_CONTEXT own =
+      SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
   HWND parent = CreateWindowExA(0, "STATIC", "control panel", WS_POPUP | WS_VISIBLE, 30, 40, 152,
                                 112, nullptr, nullptr, nullptr, nullptr);
+  SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+  const DPI_AWARENESS_CONTEXT runner = GetThreadDpiAwarenessContext();
   app.onUpdate = [parent](HWND window, int update) {
     if (update == 2) {
       SendMessageA(window, WM_KEYDOWN, 'A', 0);
@@ -249,7 +261,16 @@ TEST_F(SaverRunTest, PreviewDrawsInItsParentIgnoresInputAndEndsWithIt) {
   ASSERT_EQ(app.inits, 1);
   EXPECT_STREQ(app.seen.title, "Meniscus Preview");
   EXPECT_EQ(app.seen.parent, parent);
-  EXPECT_EQ(app.seen.style & 0xFFFF0000, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN);
+  EXPECT_EQ(app.seen.style & 0xFFFF0000, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  EXPECT_TRUE(AreDpiAwarenessContextsEqual(app.seen.awareness, DPI_AWARENESS_CONTEXT_SYSTEM_AWARE))
+      << "the preview must share its parent's DPI awareness";
+  // Wine gives a child its parent's awareness by itself; Windows takes the thread's.
+  EXPECT_TRUE(
+      AreDpiAwarenessContextsEqual(app.seen.threadAwareness, DPI_AWARENESS_CONTEXT_SYSTEM_AWARE))
+      << "the preview is made and run in its parent's DPI awareness";
+  EXPECT_TRUE(AreDpiAwarenessContextsEqual(GetThreadDpiAwarenessContext(), runner))
+      << "the run gives the thread its own awareness back";
+  SetThreadDpiAwarenessContext(own);
   EXPECT_EQ(app.seen.extendedStyle & WS_EX_TOPMOST, 0);
   EXPECT_EQ(app.seen.rect.right - app.seen.rect.left, 152);
   EXPECT_EQ(app.seen.rect.bottom - app.seen.rect.top, 112);
