@@ -7,7 +7,8 @@
 #include "common/platform_types.h"
 #include "common/result.h"
 
-// The whole report, CR LF line ends; `window` may receive a temporary OpenGL context.
+// The whole report, CR LF line ends; `window` may receive a temporary OpenGL context (not on
+// Windows, see DescribeOpenGL).
 std::string BuildSystemInfoReport(NativeWindow window);
 
 // Puts the text on the clipboard as plain text: HR_OK, HR_FAIL (the clipboard cannot be opened,
@@ -32,8 +33,9 @@ struct SystemInfoParts {
 // Lays the parts out as the report's lines, each label 13 characters wide.
 std::string AssembleSystemInfoReport(const SystemInfoParts& parts);
 
-// The OpenGL vendor, renderer and version lines, read from a temporary context on the window;
-// the single error line (no CR LF) when any of them cannot be had.
+// The OpenGL vendor, renderer and version lines, read from a temporary context; the single error
+// line (no CR LF) when any of them cannot be had. On Windows the context is made on a private
+// hidden window, so that `window` keeps the pixel format it has; elsewhere on `window`.
 std::string DescribeOpenGL(NativeWindow window);
 
 // "GL_VENDOR:   ..." CR LF "GL_RENDERER: ..." CR LF "GL_VERSION:  ...", or the error line when

@@ -1,5 +1,5 @@
 // The report's Win32 sources: physical memory, the OpenGL strings of a temporary context on a
-// window, and the clipboard.
+// private hidden window, and the clipboard.
 #include <windows.h>
 
 #include <GL/gl.h>
@@ -34,6 +34,37 @@ HGLOBAL CopyToGlobalBlock(const char* text) {
   return block;
 }
 
+constexpr char PROBE_CLASS[] = "MeniscusOpenGLProbe";
+
+// A hidden window made for one OpenGL context and destroyed with its owner; null when it cannot
+// be made.
+class PrivateWindow {
+public:
+  PrivateWindow() {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA windowClass = {};
+    windowClass.style = CS_OWNDC;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = PROBE_CLASS;
+    // A second report finds the class registered already.
+    RegisterClassA(&windowClass);
+    window_ = CreateWindowExA(0, PROBE_CLASS, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance,
+                              nullptr);
+  }
+  ~PrivateWindow() {
+    if (window_) {
+      DestroyWindow(window_);
+    }
+  }
+  PrivateWindow(const PrivateWindow&) = delete;
+  PrivateWindow& operator=(const PrivateWindow&) = delete;
+  HWND Get() const { return window_; }
+
+private:
+  HWND window_ = nullptr;
+};
+
 } // namespace
 
 std::string DescribeLinuxSystem() {
@@ -46,9 +77,14 @@ uint64_t TotalPhysicalMemory() {
   return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
 }
 
-std::string DescribeOpenGL(NativeWindow window) {
-  HWND hwnd = static_cast<HWND>(window);
-  ScopedWindowDC dc(GetDC(hwnd), WindowDCCloser{hwnd});
+// The page asking for the report keeps its own pixel format: a window's format can be set only
+// once, so every report draws its context on a hidden window of its own.
+std::string DescribeOpenGL(NativeWindow) {
+  const PrivateWindow probe;
+  if (!probe.Get()) {
+    return OpenGLLines(nullptr, nullptr, nullptr);
+  }
+  ScopedWindowDC dc(GetDC(probe.Get()), WindowDCCloser{probe.Get()});
   if (dc.Get() == nullptr) {
     return OpenGLLines(nullptr, nullptr, nullptr);
   }

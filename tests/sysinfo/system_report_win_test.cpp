@@ -6,7 +6,9 @@
 
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,46 +92,48 @@ TEST(SystemReportWin, NamesTheMachine) {
   EXPECT_NE(lines[5].find("Mesa"), std::string::npos) << lines[5];
 }
 
-TEST(SystemReportWin, OpenGLTwiceOnOneWindowLeavesNoContext) {
-  HiddenWindow window;
-  const std::string first = DescribeOpenGL(window.Get());
+int WindowPixelFormat(HWND window) {
+  HDC dc = GetDC(window);
+  const int format = GetPixelFormat(dc);
+  ReleaseDC(window, dc);
+  return format;
+}
+
+// Each press of the page's button asks for the strings again; a window's pixel format can be set
+// only once, so the page's window must not be the one the context is made on.
+TEST(SystemReportWin, ThreeReportsAreTheSameAndLeaveThePagesPixelFormatAlone) {
+  HiddenWindow page;
+  const std::string first = DescribeOpenGL(page.Get());
   EXPECT_EQ(first.rfind("GL_VENDOR:   ", 0), 0u) << first;
-  EXPECT_EQ(DescribeOpenGL(window.Get()), first);
+  EXPECT_EQ(DescribeOpenGL(page.Get()), first);
+  EXPECT_EQ(DescribeOpenGL(page.Get()), first);
+  EXPECT_EQ(WindowPixelFormat(page.Get()), 0);
   EXPECT_EQ(wglGetCurrentContext(), nullptr);
 }
 
-// The format DescribeOpenGL picks, as it stays set on the window it was given.
-int ChosenPixelFormat() {
-  HiddenWindow probe;
-  DescribeOpenGL(probe.Get());
-  HDC dc = GetDC(probe.Get());
-  const int chosen = GetPixelFormat(dc);
-  ReleaseDC(probe.Get(), dc);
-  return chosen;
-}
-
-// A window whose pixel format is already another one cannot take the chosen format.
-TEST(SystemReportWin, WindowRefusingThePixelFormatGivesTheErrorLine) {
-  const int chosen = ChosenPixelFormat();
-  ASSERT_GT(chosen, 0);
-  HiddenWindow window;
-  HDC dc = GetDC(window.Get());
+// A page that holds a pixel format of its own, one the report would not choose, still gets the
+// strings and keeps its format.
+TEST(SystemReportWin, APageWithAnotherPixelFormatStillGetsTheStrings) {
+  HiddenWindow page;
+  HDC dc = GetDC(page.Get());
   PIXELFORMATDESCRIPTOR descriptor = {};
-  const int different = chosen == 1 ? 2 : 1;
-  ASSERT_GE(DescribePixelFormat(dc, different, sizeof descriptor, &descriptor), 2);
-  ASSERT_TRUE(SetPixelFormat(dc, different, &descriptor));
-  ReleaseDC(window.Get(), dc);
+  const int formats = DescribePixelFormat(dc, 1, sizeof descriptor, &descriptor);
+  ASSERT_GE(formats, 2);
+  const int other = formats; // the last one: the fewest features
+  DescribePixelFormat(dc, other, sizeof descriptor, &descriptor);
+  ASSERT_TRUE(SetPixelFormat(dc, other, &descriptor));
+  ReleaseDC(page.Get(), dc);
 
+  // Should the format not be set, an error box comes; it is answered so that the test ends.
+  std::future<std::string> report =
+      std::async(std::launch::async, [&page] { return DescribeOpenGL(page.Get()); });
   std::string boxText;
-  std::thread dismisser([&] { boxText = DismissBox("Error"); });
-  EXPECT_EQ(DescribeOpenGL(window.Get()), OPENGL_ERROR_LINE);
-  dismisser.join();
-  EXPECT_EQ(boxText, "SetPixelFormat() failed.");
-}
-
-TEST(SystemReportWin, NoWindowDeviceContextGivesTheErrorLine) {
-  HWND gone = HiddenWindow().Get();
-  EXPECT_EQ(DescribeOpenGL(gone), OPENGL_ERROR_LINE);
+  if (report.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    boxText = DismissBox("Error");
+  }
+  const std::string text = report.get();
+  EXPECT_EQ(text.rfind("GL_VENDOR:   ", 0), 0u) << text << boxText;
+  EXPECT_EQ(WindowPixelFormat(page.Get()), other);
 }
 
 TEST(ClipboardWin, TakesTheText) {
