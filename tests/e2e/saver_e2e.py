@@ -37,6 +37,7 @@ MONITOR_OFF_WATCH_SECONDS = 1.0
 LARGEST_COMPLEXITY = 640.0
 FRAME_PAGE_FAULTS = 2000
 MEASURED_FRAMES = 5
+TEXTURE_CUSTOM = 4
 
 
 # The scenarios.
@@ -249,6 +250,28 @@ def desktop_background(session):
     check(bottom_blue > 2 * bottom_red, "the desktop's blue bottom is the surface's bottom")
 
 
+def custom_picture_unicode(session):
+    """A custom picture in a folder whose name no single-byte code page holds whole."""
+    folder = os.path.join(session.args.work, "写真 Φωτογραφίες")
+    os.makedirs(folder, exist_ok=True)
+    picture = os.path.join(folder, "κόκκινο.png")
+    subprocess.run(["convert", "-size", "64x64", "xc:red", picture], check=True)
+    session.reset_settings()
+    session.set_setting("textureMode", "dword", TEXTURE_CUSTOM)
+    session.set_setting("customImagePath", "sz", "Z:" + picture.replace("/", "\\"))
+    saver = session.saver("/s")
+    session.wait_window(saver)
+    width, height = session.screen_size()
+    middle = (width // 4, height // 4, width // 2, height // 2)
+
+    def red_surface():
+        path = session.lit_shot("custom-picture.png")
+        red, blue = mean_red_blue(path, middle) if path else (0, 0)
+        return path if red > 3 * blue + 0.05 else None
+    check_within(red_surface, SHOW_SECONDS, "the surface shows the red picture")
+    end_by_key(saver)
+
+
 def page_request(session):
     session.reset_settings()
     # A browser that ends at once, so that the saver's wait for it ends too.
@@ -288,6 +311,7 @@ SCENARIOS = {
     "monitor_power": monitor_power,
     "display_mode": display_mode,
     "desktop_background": desktop_background,
+    "custom_picture_unicode": custom_picture_unicode,
     "page_request": page_request,
     "large_surface": large_surface,
 }

@@ -15,10 +15,13 @@
 //   browser COMMAND      registers COMMAND as the browser for "http"
 //   monitors             every monitor as "left top right bottom primary", in the system's order
 #include <windows.h>
+// shellapi.h needs the types of windows.h.
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -123,6 +126,22 @@ int Reset() {
   return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ? 0 : 1;
 }
 
+// Writes the text of "set NAME sz TEXT" as the command line holds it in Unicode, so that a name
+// outside this program's code page arrives whole.
+LSTATUS SetTextFromCommandLine(HKEY key, const char* name) {
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  LSTATUS status = ERROR_BAD_ARGUMENTS;
+  if (arguments && count == 5) {
+    const std::wstring wideName(name, name + std::strlen(name));
+    status = RegSetValueExW(key, wideName.c_str(), 0, REG_SZ,
+                            reinterpret_cast<const BYTE*>(arguments[4]),
+                            static_cast<DWORD>((wcslen(arguments[4]) + 1) * sizeof(wchar_t)));
+  }
+  LocalFree(arguments);
+  return status;
+}
+
 int Set(const char* name, const char* kind, const char* value) {
   HKEY key;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
@@ -138,8 +157,7 @@ int Set(const char* name, const char* kind, const char* value) {
     status = RegSetValueExA(key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&number),
                             sizeof number);
   } else {
-    status = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                            static_cast<DWORD>(std::strlen(value) + 1));
+    status = SetTextFromCommandLine(key, name);
   }
   RegCloseKey(key);
   return status == ERROR_SUCCESS ? 0 : 1;

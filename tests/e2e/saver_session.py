@@ -24,6 +24,7 @@ SETTINGS = {
     "totalRunSeconds": "000_081",
     "textureMode": "000_107",
     "complexity": "000_124",
+    "customImagePath": "000_125",
 }
 WM_NULL = 0x0000
 
