@@ -1,6 +1,6 @@
 # Compiler flags shared by every target, and the rule that picks a source file by its platform
-# suffix: foo_win.cpp (and foo_win_test.cpp) builds only for Windows, foo_posix.cpp and
-# foo_x11.cpp (and their _test.cpp forms) only elsewhere.
+# suffix: foo_win.cpp (and foo_win_test.cpp) builds only for Windows, foo_posix.cpp, foo_x11.cpp
+# and foo_wayland.cpp (and their _test.cpp forms) only elsewhere.
 
 add_compile_options(-Wall -Wextra -Werror)
 # The simulation's results must be identical on every build; keep the compiler from fusing
@@ -24,7 +24,7 @@ function(meniscus_filter_platform_sources out_var)
     if(source MATCHES "_win(_test)?\\.(cpp|c|rc)$" AND NOT WIN32)
       continue()
     endif()
-    if(source MATCHES "_(posix|x11)(_test)?\\.(cpp|c)$" AND WIN32)
+    if(source MATCHES "_(posix|x11|wayland)(_test)?\\.(cpp|c)$" AND WIN32)
       continue()
     endif()
     list(APPEND kept ${source})

@@ -1,6 +1,7 @@
 // Work before the saver window exists: in the "Desktop" texture mode the desktop is photographed
 // now, while no window of the program covers it, and becomes the surface's background. Where the
-// platform has no screen capture (POSIX for now) the background stays empty.
+// platform has no screen capture the background stays empty, or becomes the chrome map where the
+// program asks for that.
 #include "common/opengl.h"
 #include "image/desktop_snapshot.h"
 #include "liquid/effect_settings.h"
@@ -21,8 +22,11 @@ void LiquidSaver::Prepare() {
   uint8_t* snapshot = nullptr;
   int32_t width = 0;
   int32_t height = 0;
-  if (!SnapshotDesktop(&snapshot, &width, &height))
+  if (!SnapshotDesktop(&snapshot, &width, &height)) {
+    if (chromeWithoutDesktop)
+      effectSettings.textureMode = TextureChromify;
     return;
+  }
 
   // The snapshot's buffer is allocated as image pixels are, so the image takes it over.
   background.ClearPixels();

@@ -25,6 +25,9 @@ public:
   void Resize(NativeWindow window) override;
   void Prepare() override;
 
+  // Where the desktop cannot be read, the "Desktop" background becomes the chrome map; without
+  // this it stays empty, as on Windows.
+  bool chromeWithoutDesktop = false;
   NativeGLContext glContext = nullptr;
   // The whole drawable as one monitor, for a run that laid out no monitors (monitorLayout empty).
   MonitorLayout drawableLayout;

@@ -207,14 +207,7 @@ bool ApplyHackValue(const std::string& name, const char* value, HackCommand* com
     return true;
   }
   if (name == "delay") {
-    int64_t read = 0;
-    if (!ReadInteger(value, &read) || read < 0 || read > MAX_HACK_DELAY_MICROSECONDS) {
-      return Refuse(message, "-delay takes microseconds from 0 to " +
-                                 std::to_string(MAX_HACK_DELAY_MICROSECONDS) + ", not " +
-                                 Quoted(value));
-    }
-    command->delayMicroseconds = read;
-    return true;
+    return ReadFrameDelay(value, &command->delayMicroseconds, message);
   }
   // geometry
   if (!ReadGeometry(value, &command->windowWidth, &command->windowHeight)) {
@@ -248,12 +241,26 @@ bool TakesHackValue(const std::string& name) {
   return name == "window-id" || name == "delay" || name == "geometry";
 }
 
+// The hack contract's options, as the shared reader asks for them.
+class HackContractOptions : public FrontEndOptions {
+public:
+  explicit HackContractOptions(HackCommand* command) : command_(command) {}
+  bool TakesValue(const std::string& name) const override { return TakesHackValue(name); }
+  bool ApplyFlag(const std::string& name) override { return ApplyHackFlag(name, command_); }
+  bool ApplyValue(const std::string& name, const char* value, std::string* message) override {
+    return ApplyHackValue(name, value, command_, message);
+  }
+
+private:
+  HackCommand* command_;
+};
+
 constexpr size_t USAGE_INDENT = 2;
 constexpr size_t USAGE_COLUMN = 30;
 constexpr size_t USAGE_WIDTH = 79;
 
-// One option of the usage text: its words from the third column, its description from the
-// thirtieth, wrapped at word ends to lines of at most 79 characters.
+} // namespace
+
 std::string UsageLine(const std::string& option, const std::string& description) {
   std::string text = std::string(USAGE_INDENT, ' ') + option;
   if (text.size() + 1 > USAGE_COLUMN) {
@@ -287,8 +294,6 @@ std::string UsageLine(const std::string& option, const std::string& description)
   return text + "\n";
 }
 
-} // namespace
-
 bool ParseWindowId(const char* text, uint64_t* id) {
   if (text == nullptr || text[0] == '\0') {
     return false;
@@ -316,8 +321,19 @@ bool ParseWindowId(const char* text, uint64_t* id) {
   return true;
 }
 
-bool ParseHackCommandLine(int argc, const char* const* argv, const EffectOptionTable& effect,
-                          HackCommand* command, std::string* message) {
+bool ReadFrameDelay(const char* value, int64_t* microseconds, std::string* message) {
+  int64_t read = 0;
+  if (!ReadInteger(value, &read) || read < 0 || read > MAX_HACK_DELAY_MICROSECONDS) {
+    return Refuse(message, "-delay takes microseconds from 0 to " +
+                               std::to_string(MAX_HACK_DELAY_MICROSECONDS) + ", not " +
+                               Quoted(value));
+  }
+  *microseconds = read;
+  return true;
+}
+
+bool ParseCommandLine(int argc, const char* const* argv, const EffectOptionTable& effect,
+                      FrontEndOptions& frontEnd, std::string* message) {
   for (int k = 1; k < argc; ++k) {
     std::string name;
     std::string inlineValue;
@@ -328,7 +344,7 @@ bool ParseHackCommandLine(int argc, const char* const* argv, const EffectOptionT
     bool negated = false;
     const EffectOption* option = FindEffectOption(effect, name, &negated);
     const bool takesValue =
-        option != nullptr ? option->kind != EffectOptionKind::Switch : TakesHackValue(name);
+        option != nullptr ? option->kind != EffectOptionKind::Switch : frontEnd.TakesValue(name);
     if (!takesValue) {
       if (hasInline) {
         return Refuse(message, "-" + name + " takes no value");
@@ -337,7 +353,7 @@ bool ParseHackCommandLine(int argc, const char* const* argv, const EffectOptionT
         *option->integer = negated ? 0 : 1;
         continue;
       }
-      if (!ApplyHackFlag(name, command)) {
+      if (!frontEnd.ApplyFlag(name)) {
         return Refuse(message, "unknown option " + Quoted(argv[k]));
       }
       continue;
@@ -351,12 +367,38 @@ bool ParseHackCommandLine(int argc, const char* const* argv, const EffectOptionT
       return Refuse(message, "-" + name + " needs a value");
     }
     const bool applied = option != nullptr ? ApplyEffectOption(*option, value, message)
-                                           : ApplyHackValue(name, value, command, message);
+                                           : frontEnd.ApplyValue(name, value, message);
     if (!applied) {
       return false;
     }
   }
   return true;
+}
+
+bool ParseHackCommandLine(int argc, const char* const* argv, const EffectOptionTable& effect,
+                          HackCommand* command, std::string* message) {
+  HackContractOptions contract(command);
+  return ParseCommandLine(argc, argv, effect, contract, message);
+}
+
+std::string EffectUsage(const EffectOptionTable& effect) {
+  std::string text;
+  for (size_t k = 0; k < effect.count; ++k) {
+    const EffectOption& option = effect.options[k];
+    std::string left = std::string("--") + option.name;
+    if (option.kind == EffectOptionKind::Switch) {
+      left += ", --no-" + std::string(option.name);
+    } else {
+      left += std::string(" ") + option.valueName;
+    }
+    std::string right = option.help;
+    if (option.kind == EffectOptionKind::Number || option.kind == EffectOptionKind::Integer) {
+      right += ", " + NumberText(option.low) + " to " + NumberText(option.high);
+    }
+    right += std::string(" (default ") + option.defaultText + ")";
+    text += UsageLine(left, right);
+  }
+  return text;
 }
 
 std::string HackUsage(const char* program, const EffectOptionTable& effect) {
@@ -376,21 +418,7 @@ std::string HackUsage(const char* program, const EffectOptionTable& effect) {
                                     std::to_string(MAX_HACK_DELAY_MICROSECONDS) +
                                     " (default 0: as fast as it can)");
   text += "\nThe liquid:\n";
-  for (size_t k = 0; k < effect.count; ++k) {
-    const EffectOption& option = effect.options[k];
-    std::string left = std::string("--") + option.name;
-    if (option.kind == EffectOptionKind::Switch) {
-      left += ", --no-" + std::string(option.name);
-    } else {
-      left += std::string(" ") + option.valueName;
-    }
-    std::string right = option.help;
-    if (option.kind == EffectOptionKind::Number || option.kind == EffectOptionKind::Integer) {
-      right += ", " + NumberText(option.low) + " to " + NumberText(option.high);
-    }
-    right += std::string(" (default ") + option.defaultText + ")";
-    text += UsageLine(left, right);
-  }
+  text += EffectUsage(effect);
   text += "\nOther:\n";
   text += UsageLine("--sysinfo", "print the system report (for support mails) and end");
   text += UsageLine("--help", "print this text and end");

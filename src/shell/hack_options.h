@@ -59,6 +59,27 @@ struct EffectOptionTable {
   size_t count = 0;
 };
 
+// The options of a program's own that the effect's table does not name, for ParseCommandLine.
+class FrontEndOptions {
+public:
+  virtual ~FrontEndOptions() = default;
+  virtual bool TakesValue(const std::string& name) const = 0;
+  // A switch of that name (without dashes); false when there is none.
+  virtual bool ApplyFlag(const std::string& name) = 0;
+  // An option that takes a value; false with a message of one line when the value is bad.
+  virtual bool ApplyValue(const std::string& name, const char* value, std::string* message) = 0;
+};
+
+// Reads argv[1 .. argc-1]: the effect's options into their targets, every other word through
+// frontEnd. Returns false with a message of one line (naming the option and the accepted values)
+// for an unknown option, a missing value, a value that does not read or is out of range. Values
+// read before the fault may already be stored.
+bool ParseCommandLine(int argc, const char* const* argv, const EffectOptionTable& effect,
+                      FrontEndOptions& frontEnd, std::string* message);
+
+// -delay's value: microseconds from 0 to MAX_HACK_DELAY_MICROSECONDS. False with a message.
+bool ReadFrameDelay(const char* value, int64_t* microseconds, std::string* message);
+
 // Reads argv[1 .. argc-1] into command and the effect's targets. Returns false with a message of
 // one line (naming the option and the accepted values) for an unknown option, a missing value, a
 // value that does not read or is out of range; the program then ends with status 2. Values read
@@ -69,6 +90,12 @@ bool ParseHackCommandLine(int argc, const char* const* argv, const EffectOptionT
 // The usage text of --help: every option with its values, range and default, and what the
 // program leaves to the system on Linux.
 std::string HackUsage(const char* program, const EffectOptionTable& effect);
+
+// One option of a usage text: its words from the third column, its description from the
+// thirtieth, wrapped at word ends to lines of at most 79 characters.
+std::string UsageLine(const std::string& option, const std::string& description);
+// The usage text's lines for every option of the effect's table, with ranges and defaults.
+std::string EffectUsage(const EffectOptionTable& effect);
 
 // Reads a window number as X11 programs print them: decimal, or hexadecimal after 0x. Returns
 // false for anything else, for 0 and for numbers above 32 bits.

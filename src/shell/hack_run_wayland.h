@@ -1,0 +1,20 @@
+// The saver run of the Wayland program: the application object drawn on every output of the
+// compositor, as a layer-shell overlay or as fullscreen windows, until the user or a signal ends
+// it.
+#pragma once
+
+#include "shell/saver_app.h"
+#include "shell/wayland_command.h"
+
+// Connects to the compositor in $WAYLAND_DISPLAY, lets the application take its desktop snapshot
+// (Prepare) before any surface of its own is shown, gives every output a surface, calls Init on
+// the first one to be configured, then one Update (one Step) per frame for all outputs: each
+// output is drawn when the compositor's frame callback says it is shown, and the others that are
+// ready at that time draw the same step through Render. Shutdown at the end.
+//
+// A key (pressed or released, or already held when the keyboard enters), a mouse button, or the
+// mouse-move rule of CloseRules ends it with HACK_EXIT_OK, and so does the compositor closing a
+// fullscreen window. SIGTERM and SIGINT end it by the signal, after the clean-up. It ends with
+// HACK_EXIT_FAILED and a message on standard error when it cannot start (no compositor, no layer
+// shell without --fullscreen, no OpenGL) or when the compositor goes away.
+int RunWaylandSaver(SaverApp& app, const WaylandCommand& command);
