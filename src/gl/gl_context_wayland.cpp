@@ -28,19 +28,11 @@ EGLint Attribute(EGLDisplay display, EGLConfig config, EGLint attribute) {
 // wherever a frame leaves alpha below one: take 8 bits of red, green and blue, no alpha if there
 // is such a config, and the deepest depth buffer; the first of equals.
 EGLConfig ChooseConfig(EGLDisplay display) {
-  const EGLint wanted[] = {EGL_SURFACE_TYPE,
-                           EGL_WINDOW_BIT,
-                           EGL_RENDERABLE_TYPE,
-                           EGL_OPENGL_BIT,
-                           EGL_RED_SIZE,
-                           WANTED_CHANNEL_BITS,
-                           EGL_GREEN_SIZE,
-                           WANTED_CHANNEL_BITS,
-                           EGL_BLUE_SIZE,
-                           WANTED_CHANNEL_BITS,
-                           EGL_DEPTH_SIZE,
-                           1,
-                           EGL_NONE};
+  const EGLint wanted[] = {
+      EGL_SURFACE_TYPE, EGL_WINDOW_BIT,      EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+      EGL_RED_SIZE,     WANTED_CHANNEL_BITS, EGL_GREEN_SIZE,      WANTED_CHANNEL_BITS,
+      EGL_BLUE_SIZE,    WANTED_CHANNEL_BITS, EGL_DEPTH_SIZE,      1,
+      EGL_NONE};
   EGLint count = 0;
   if (!eglChooseConfig(display, wanted, nullptr, 0, &count) || count < 1) {
     return nullptr;

@@ -79,7 +79,8 @@ void OnBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t w
 }
 
 void OnFlags(void* data, zwlr_screencopy_frame_v1*, uint32_t flags) {
-  static_cast<OutputCopy*>(data)->yInverted = (flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0;
+  static_cast<OutputCopy*>(data)->yInverted =
+      (flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0;
 }
 
 void OnReady(void* data, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t) {
@@ -97,9 +98,8 @@ void OnBufferDone(void* data, zwlr_screencopy_frame_v1*) {
   static_cast<OutputCopy*>(data)->bufferDone = true;
 }
 
-const zwlr_screencopy_frame_v1_listener FRAME_LISTENER = {OnBuffer,  OnFlags,  OnReady,
-                                                          OnFailed,  OnDamage, OnDmabuf,
-                                                          OnBufferDone};
+const zwlr_screencopy_frame_v1_listener FRAME_LISTENER = {OnBuffer, OnFlags,  OnReady,     OnFailed,
+                                                          OnDamage, OnDmabuf, OnBufferDone};
 
 void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
   if (std::strcmp(interface, wl_shm_interface.name) == 0) {
@@ -125,8 +125,8 @@ bool MakeBuffer(wl_shm* shm, OutputCopy* copy) {
     if (mapped != MAP_FAILED) {
       copy->pixels = static_cast<uint8_t*>(mapped);
       wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(copy->bytes));
-      copy->buffer = wl_shm_pool_create_buffer(pool, 0, copy->width, copy->height, copy->stride,
-                                               copy->format);
+      copy->buffer =
+          wl_shm_pool_create_buffer(pool, 0, copy->width, copy->height, copy->stride, copy->format);
       wl_shm_pool_destroy(pool);
       made = true;
     }
@@ -136,8 +136,7 @@ bool MakeBuffer(wl_shm* shm, OutputCopy* copy) {
 }
 
 // Runs the queue until condition holds; false when the connection fails first.
-template <typename Condition>
-bool DispatchUntil(wl_event_queue* queue, Condition condition) {
+template <typename Condition> bool DispatchUntil(wl_event_queue* queue, Condition condition) {
   while (!condition()) {
     if (wl_display_dispatch_queue(snapshotConnection, queue) < 0) {
       return false;
@@ -154,8 +153,8 @@ bool CopyOutput(zwlr_screencopy_manager_v1* manager, wl_shm* shm, wl_event_queue
   zwlr_screencopy_frame_v1_add_listener(frame, &FRAME_LISTENER, copy);
   // Version 3 lists every buffer type and ends the list; older versions offer one shm buffer.
   const bool listed = zwlr_screencopy_manager_v1_get_version(manager) >= 3;
-  bool copied =
-      DispatchUntil(queue, [&] { return copy->failed || (listed ? copy->bufferDone : copy->bufferOffered); });
+  bool copied = DispatchUntil(
+      queue, [&] { return copy->failed || (listed ? copy->bufferDone : copy->bufferOffered); });
   copied = copied && !copy->failed && copy->bufferOffered && MakeBuffer(shm, copy);
   if (copied) {
     zwlr_screencopy_frame_v1_copy(frame, copy->buffer);
@@ -223,7 +222,8 @@ bool CopyOutputs(wl_display* wrapped, wl_event_queue* queue,
   wl_registry* registry = wl_display_get_registry(wrapped);
   wl_registry_add_listener(registry, &REGISTRY_LISTENER, &shm);
   wl_display_roundtrip_queue(snapshotConnection, queue);
-  auto* manager = static_cast<zwlr_screencopy_manager_v1*>(wl_proxy_create_wrapper(snapshotManager));
+  auto* manager =
+      static_cast<zwlr_screencopy_manager_v1*>(wl_proxy_create_wrapper(snapshotManager));
   wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(manager), queue);
   bool copied = shm != nullptr;
   for (const SnapshotOutput& place : snapshotOutputs) {

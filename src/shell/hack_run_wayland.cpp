@@ -102,8 +102,7 @@ private:
 }
 
 // A proxy destroyed with its own destructor request when it goes.
-template <typename T, void (*Destroy)(T*)>
-struct ProxyDestroyer {
+template <typename T, void (*Destroy)(T*)> struct ProxyDestroyer {
   void operator()(T* proxy) const { Destroy(proxy); }
 };
 template <typename T, void (*Destroy)(T*)>
@@ -326,10 +325,10 @@ void GiveSurface(Session* session, Output* output) {
         session->layerShell.get(), output->surface.get(), output->output.get(),
         ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "meniscus"));
     zwlr_layer_surface_v1_add_listener(output->layer.get(), &LAYER_LISTENER, output);
-    zwlr_layer_surface_v1_set_anchor(
-        output->layer.get(),
-        ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-            ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    zwlr_layer_surface_v1_set_anchor(output->layer.get(), ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
+                                                              ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                                              ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+                                                              ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
     zwlr_layer_surface_v1_set_exclusive_zone(output->layer.get(), -1);
     // 1 is "exclusive" in version 4 and "take the keyboard" in the older versions alike.
     zwlr_layer_surface_v1_set_keyboard_interactivity(output->layer.get(), 1);
@@ -460,16 +459,15 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
   } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
     AddOutput(session, registry, name, version);
   } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !session->seat) {
-    session->seat.reset(static_cast<wl_seat*>(wl_registry_bind(
-        registry, name, &wl_seat_interface, Bound(version, SEAT_VERSION))));
+    session->seat.reset(static_cast<wl_seat*>(
+        wl_registry_bind(registry, name, &wl_seat_interface, Bound(version, SEAT_VERSION))));
     wl_seat_add_listener(session->seat.get(), &SEAT_LISTENER, session);
   } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
-    session->layerShell.reset(static_cast<zwlr_layer_shell_v1*>(
-        wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface,
-                         Bound(version, LAYER_SHELL_VERSION))));
+    session->layerShell.reset(static_cast<zwlr_layer_shell_v1*>(wl_registry_bind(
+        registry, name, &zwlr_layer_shell_v1_interface, Bound(version, LAYER_SHELL_VERSION))));
   } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
-    session->wmBase.reset(static_cast<xdg_wm_base*>(wl_registry_bind(
-        registry, name, &xdg_wm_base_interface, Bound(version, WM_BASE_VERSION))));
+    session->wmBase.reset(static_cast<xdg_wm_base*>(
+        wl_registry_bind(registry, name, &xdg_wm_base_interface, Bound(version, WM_BASE_VERSION))));
     xdg_wm_base_add_listener(session->wmBase.get(), &WM_BASE_LISTENER, session);
   } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0) {
     session->screencopy.reset(static_cast<zwlr_screencopy_manager_v1*>(
@@ -624,8 +622,8 @@ bool Connect(Session& session) {
 void TakeDesktopSnapshot(SaverApp& app, Session& session) {
   std::vector<SnapshotOutput> outputs;
   for (const auto& output : session.outputs) {
-    outputs.push_back(SnapshotOutput{output->output.get(), output->x, output->y,
-                                     output->modeWidth, output->modeHeight});
+    outputs.push_back(SnapshotOutput{output->output.get(), output->x, output->y, output->modeWidth,
+                                     output->modeHeight});
   }
   SetDesktopSnapshotOutputs(session.display, session.screencopy.get(), outputs);
   app.Prepare();
@@ -678,7 +676,8 @@ bool InitOnFirstOutput(SaverApp& app, Session& session, bool* failed) {
 class Loop {
 public:
   Loop(SaverApp& app, Session& session, const WaylandCommand& command)
-      : app_(app), session_(session), delayMs_(double(command.delayMicroseconds) / MICROSECONDS_PER_MS) {}
+      : app_(app), session_(session),
+        delayMs_(double(command.delayMicroseconds) / MICROSECONDS_PER_MS) {}
 
   // Runs until the end; returns the stopping signal, 0 for an end by input, -1 when the
   // connection was lost or the effect failed.
