@@ -2,7 +2,8 @@
 # The installed form of the X11 program: `cmake --install` puts it where Debian keeps
 # XScreenSaver's hacks, and `cpack -G DEB` makes meniscus_2.1_amd64.deb holding those two files,
 # depending on the libraries it links (GLX, not the tests' OSMesa); the program taken out of the
-# package runs. Nothing is installed on the machine.
+# package runs. Where the Wayland program is built, it is in /usr/bin and in the package too.
+# Nothing is installed on the machine.
 # Usage: meniscus_deb_test.sh NATIVE_BUILD_DIR WORK_DIR
 set -u
 build=$1
@@ -36,7 +37,9 @@ fi
 
 dpkg-deb -c "$deb" >"$work/contents" || fail "dpkg-deb -c"
 files=$(grep -v '^d' "$work/contents" | awk '{print $NF}' | sort | tr '\n' ' ')
-[ "$files" = "./usr/libexec/xscreensaver/meniscus ./usr/share/xscreensaver/config/meniscus.xml " ] ||
+wayland=""
+[ -x "$build/src/program/meniscus-wayland" ] && wayland="./usr/bin/meniscus-wayland "
+[ "$files" = "$wayland./usr/libexec/xscreensaver/meniscus ./usr/share/xscreensaver/config/meniscus.xml " ] ||
   fail "the package holds: $files"
 grep -q '^-rwxr-xr-x .* ./usr/libexec/xscreensaver/meniscus$' "$work/contents" ||
   fail "the program is not executable: $(grep meniscus "$work/contents")"
@@ -53,6 +56,11 @@ for library in libc6 'libstdc\+\+6' libglx0 libopengl0 libglu1-mesa libx11-6 lib
 done
 echo "$depends" | grep -q osmesa && fail "Depends names OSMesa, which only the tests use"
 dpkg-deb -f "$deb" Recommends | grep -q xscreensaver || fail "Recommends lacks xscreensaver"
+if [ -n "$wayland" ]; then
+  for library in libwayland-client0 libwayland-egl1 libegl1; do
+    echo "$depends" | grep -Eq "(^|, )$library( |,|$)" || fail "Depends lacks $library"
+  done
+fi
 
 dpkg-deb -x "$deb" "$work/extracted" || fail "dpkg-deb -x"
 program="$work/extracted/usr/libexec/xscreensaver/meniscus"
@@ -60,6 +68,10 @@ program="$work/extracted/usr/libexec/xscreensaver/meniscus"
 grep -q '^GL_RENDERER: ' "$work/sysinfo" || fail "no GL_RENDERER line: $(cat "$work/sysinfo")"
 if [ -n "${DISPLAY:-}" ]; then
   grep -q '^GL_RENDERER: .*llvmpipe' "$work/sysinfo" || fail "GLX not used: $(cat "$work/sysinfo")"
+fi
+if [ -n "$wayland" ]; then
+  "$work/extracted/usr/bin/meniscus-wayland" --help >"$work/wayland-help" 2>&1 ||
+    fail "the extracted Wayland program: $(cat "$work/wayland-help")"
 fi
 
 [ "$failed" -eq 0 ] && echo "the package is as it should be"
