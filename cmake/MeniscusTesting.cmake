@@ -22,6 +22,7 @@ endif()
 # tests run. Cases of executables naming the same lock never run at the same time (shared registry
 # values, the X display). Cases of a RUN_SERIAL executable run alone (screenshots of their own
 # windows). On Linux a test draws through OSMesa, or through GLX on $DISPLAY when it says GLX.
+# Every executable writes its files into a folder of its own in the build tree.
 function(meniscus_add_test name)
   cmake_parse_arguments(ARG "RUN_SERIAL;GLX" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   meniscus_filter_platform_sources(sources ${ARG_SOURCES})
@@ -35,6 +36,15 @@ function(meniscus_add_test name)
     target_link_libraries(${name} PRIVATE meniscus_gl_osmesa)
   endif()
   add_dependencies(${name} literals)
+  # The executable's own folder for the files it writes (support/test_output.h); under Wine an
+  # absolute path lies on the Z: drive.
+  set(output_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_files)
+  file(MAKE_DIRECTORY ${output_dir})
+  set(output_drive)
+  if(CMAKE_CROSSCOMPILING)
+    set(output_drive "Z:")
+  endif()
+  target_compile_definitions(${name} PRIVATE MENISCUS_TEST_OUTPUT_DIR="${output_drive}${output_dir}")
   set(lock_property)
   if(ARG_RESOURCE_LOCK)
     set(lock_property RESOURCE_LOCK ${ARG_RESOURCE_LOCK})

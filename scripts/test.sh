@@ -71,6 +71,22 @@ wine_suite() {
   stop_wineserver
 }
 
+# The checkout's untracked files, one a line (none outside a git checkout). Tests write only below
+# the build tree or a temporary folder: a file that a run adds here is a fault of some test.
+untracked_files() {
+  git -C "$root" status --porcelain --untracked-files=all 2>/dev/null | sed -n 's/^?? //p' | sort
+}
+untracked_files >"$logs/untracked-before"
+
+# Counts one failure when the run left files in the checkout that were not there before it.
+check_checkout_untouched() {
+  untracked_files | comm -13 "$logs/untracked-before" - >"$logs/untracked-left"
+  [ -s "$logs/untracked-left" ] || return 0
+  echo "== the tests left files in the checkout:"
+  cat "$logs/untracked-left"
+  failed=$((failed + 1))
+}
+
 # One private Xvfb for every suite: the X11 program's tests draw on it natively, the Windows
 # tests under Wine. When it does not start, the suites still run and their failures are counted.
 stop_services_on_exit
@@ -87,5 +103,6 @@ fi
 
 stop_services
 trap - EXIT
+check_checkout_untouched
 echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "hack_harness_x11.h"
+#include "support/test_output.h"
 
 namespace {
 
@@ -60,8 +61,9 @@ protected:
                  LooksLit(first);
         },
         START_SECONDS);
-    WritePicture(first, std::string(name) + "_first.ppm");
-    ASSERT_TRUE(drawn) << name << ": no lit surface; see " << name << "_first.ppm";
+    const std::string firstPath = TestOutputPath(std::string(name) + "_first.ppm");
+    WritePicture(first, firstPath);
+    ASSERT_TRUE(drawn) << name << ": no lit surface; see " << firstPath;
     ScreenPicture later;
     const bool moved = WaitUntil(
         [&] {
@@ -69,7 +71,7 @@ protected:
           return ShareChanged(first, later) > 0.05;
         },
         START_SECONDS);
-    WritePicture(later, std::string(name) + "_later.ppm");
+    WritePicture(later, TestOutputPath(std::string(name) + "_later.ppm"));
     EXPECT_TRUE(moved) << name << ": the surface stood still";
     EXPECT_TRUE(LooksLit(later)) << name;
   }
@@ -130,8 +132,9 @@ TEST_F(MeniscusProgram, WindowIdDrawsIntoTheGivenWindowFollowsItsSizeAndEndsWith
                ShareUnlike(newArea, 0) > 0.9;
       },
       START_SECONDS);
-  WritePicture(resized, "window_id_resized.ppm");
-  EXPECT_TRUE(followed) << "the resized window was not drawn over; see window_id_resized.ppm";
+  const std::string resizedPath = TestOutputPath("window_id_resized.ppm");
+  WritePicture(resized, resizedPath);
+  EXPECT_TRUE(followed) << "the resized window was not drawn over; see " << resizedPath;
 
   XDestroyWindow(display_, window);
   XSync(display_, False);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "hack_harness_x11.h"
+#include "support/test_output.h"
 
 namespace {
 
@@ -193,8 +194,9 @@ TEST_F(XScreenSaverDaemon, RunsMeniscusOnTheDesktopPictureAndEndsItOnDeactivate)
         return LooksLit(first) && ShareYellowish(first) > 0.5;
       },
       DAEMON_SECONDS);
-  WritePicture(first, "xscreensaver_first.ppm");
-  ASSERT_TRUE(drawn) << "no lit surface showing the desktop; see xscreensaver_first.ppm\n"
+  const std::string firstPath = TestOutputPath("xscreensaver_first.ppm");
+  WritePicture(first, firstPath);
+  ASSERT_TRUE(drawn) << "no lit surface showing the desktop; see " << firstPath << "\n"
                      << daemon_.Output();
   ScreenPicture later;
   EXPECT_TRUE(WaitUntil(

@@ -8,6 +8,7 @@
 #include "image/image.h"
 #include "image/picture_file.h"
 #include "support/png_file.h"
+#include "support/test_output.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ bool Exists(const std::string& path) {
 ::testing::AssertionResult MatchesReference(const std::string& set, const std::string& name,
                                             const uint8_t* rgba, int32_t width, int32_t height,
                                             int32_t tolerance) {
-  const std::string framePath = "frame_" + set + "_" + name + ".png";
+  const std::string framePath = TestOutputPath("frame_" + set + "_" + name + ".png");
   WritePng(framePath, rgba, width, height, 4);
 
   const std::string referencePath =

@@ -28,6 +28,7 @@
 #include "shell/monitor_layout.h"
 #include "support/png_file.h"
 #include "support/render_target.h"
+#include "support/test_output.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ constexpr int32_t FRAME_HEIGHT = 192;
 constexpr float FRAME_STEP = 1.0f / 30;
 constexpr int32_t RIPPLE_STEPS = 45;
 
-// A picture for the custom background: coloured squares, written where the test can load it.
-std::string WriteCustomPicture(const char* name) {
+// A picture for the custom background: coloured squares. Returns the file's path.
+const std::string& WriteCustomPicture(const ScratchFile& file) {
   constexpr int32_t SIDE = 128;
   std::vector<uint8_t> pixels(SIDE * SIDE * 3);
   for (int32_t y = 0; y < SIDE; ++y) {
@@ -49,8 +50,8 @@ std::string WriteCustomPicture(const char* name) {
       pixel[2] = static_cast<uint8_t>(light ? 60 : 200);
     }
   }
-  WritePng(name, pixels.data(), SIDE, SIDE, 3);
-  return name;
+  WritePng(file.Path(), pixels.data(), SIDE, SIDE, 3);
+  return file.Path();
 }
 
 // A scripted clock for the frame-rate display, read once a frame: a frame every 16 ms.
@@ -159,7 +160,8 @@ TEST_F(SaverFrame, WhiteMatchesItsReference) {
 }
 
 TEST_F(SaverFrame, CustomPictureMatchesItsReference) {
-  ASSERT_EQ(Start(TextureCustom, WriteCustomPicture("custom_picture.png")), HR_OK);
+  const ScratchFile picture("custom_picture.png");
+  ASSERT_EQ(Start(TextureCustom, WriteCustomPicture(picture)), HR_OK);
   ASSERT_TRUE(saver_.background.HasPixels());
   Ripple();
   EXPECT_TRUE(MatchesItsReference("custom", Draw()));
@@ -218,7 +220,8 @@ TEST_F(SaverFrame, TriangleListDrawsTheQuadStripsPixels) {
       {TextureChromify, true, 0, 7, 5},     {TextureWhite, false, 0, 2, 2},
       {TextureChromify, true, 1, 640, 480}, {TextureSky, true, 0, 301, 17},
   };
-  const std::string picture = WriteCustomPicture("strip_picture.png");
+  const ScratchFile pictureFile("strip_picture.png");
+  const std::string& picture = WriteCustomPicture(pictureFile);
   for (const auto& c : cases) {
     effectSettings = EffectSettings{};
     effectSettings.colorTweakEnabled = c.colorTweak;
@@ -319,10 +322,11 @@ MeanColour MeanOver(const std::vector<uint8_t>& frame, int32_t width, int32_t le
   return MeanColour{sum.r / count, sum.g / count, sum.b / count};
 }
 
-// Writes frame_<set>_<name>.png beside the compared frames, to be looked at.
+// Writes frame_<set>_<name>.png to the output folder beside the compared frames, to be looked at.
 void WriteFrameToLookAt(const std::string& name, const std::vector<uint8_t>& frame) {
-  WritePng(std::string("frame_") + RenderTarget::ReferenceSet() + "_" + name + ".png", frame.data(),
-           FRAME_WIDTH, FRAME_HEIGHT, 4);
+  WritePng(
+      TestOutputPath(std::string("frame_") + RenderTarget::ReferenceSet() + "_" + name + ".png"),
+      frame.data(), FRAME_WIDTH, FRAME_HEIGHT, 4);
 }
 
 std::ostream& operator<<(std::ostream& out, const MeanColour& mean) {
@@ -357,9 +361,10 @@ TEST_F(SaverFrame, UntintedPictureKeepsItsColours) {
       std::memcpy(&pixels[(y * SIDE + x) * 3], QUADRANTS[2 * y / SIDE][2 * x / SIDE], 3);
     }
   }
-  ASSERT_TRUE(WritePng("quadrants.png", pixels.data(), SIDE, SIDE, 3));
+  const ScratchFile picture("quadrants.png");
+  ASSERT_TRUE(WritePng(picture.Path(), pixels.data(), SIDE, SIDE, 3));
   effectSettings.colorTweakEnabled = 0;
-  ASSERT_EQ(Start(TextureCustom, "quadrants.png"), HR_OK);
+  ASSERT_EQ(Start(TextureCustom, picture.Path()), HR_OK);
   ASSERT_TRUE(saver_.background.HasPixels());
   const std::vector<uint8_t> frame = Draw();
   WriteFrameToLookAt("untinted_quadrants", frame);
