@@ -1,5 +1,5 @@
 // A small serialisable mesh of client vertex arrays and an index list, drawn by the overlay pass
-// (TextureManager::DrawMesh), with the operations that build one.
+// (DrawMesh of the liquid effect), with the operations that build one.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// Lazy upload of Images as OpenGL textures, and the 2-D overlay pass that draws meshes and
-// bitmap-font text over the scene. Acts only on its arguments and the current GL context.
+// Lazy upload of Images as OpenGL textures, shrunk to the GL limit where needed. Acts only on its
+// arguments and the current GL context.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,6 @@
 #include "common/result.h"
 
 class Image;
-class QuadMesh;
 
 class TextureManager {
 public:
@@ -30,20 +29,6 @@ public:
   // interpolated Rescale, and a line goes to the debug log. HR_OK when nothing needed doing or
   // the picture was shrunk, else Rescale's failure.
   HResult FitToMaxSize(Image* image, int32_t maxSize);
-
-  // Starts the overlay pass: a width x height orthographic space, origin at the lower left.
-  HResult BeginOverlay(float width, float height);
-
-  // Loads a column-major 4x4 matrix into the current matrix; HR_POINTER for null.
-  HResult LoadMatrix(const float* matrix);
-
-  // Draws a mesh from its client arrays; HR_FAIL for null.
-  HResult DrawMesh(QuadMesh* mesh);
-
-  // Draws printf-formatted text one glyph quad per character, from the bound atlas. flags bit 0
-  // centres the text on x. HR_FALSE for an empty text, else DrawMesh's result.
-  HResult DrawText(float x, float y, int32_t flags, const char* format, ...)
-      __attribute__((format(printf, 5, 6)));
 
 private:
   // Uploads the pixels under a new texture name, left bound. When GL refuses them the name is

@@ -83,10 +83,10 @@ void DrawSurfaceWithBackground(LiquidSaver& saver) {
 void DrawFrameRate(LiquidSaver& saver) {
   const int32_t rate = CountFrame(frameRateCounter, frameRateClock);
   saver.textures.Bind(&saver.font);
-  saver.textures.BeginOverlay(OVERLAY_WIDTH, OVERLAY_HEIGHT);
+  BeginOverlay(OVERLAY_WIDTH, OVERLAY_HEIGHT);
   SetOpaqueWhite();
   EncodedText format(literal::FrameRateFormat);
-  saver.textures.DrawText(FRAME_RATE_X, FRAME_RATE_Y, 0, format.Text(), rate);
+  DrawText(FRAME_RATE_X, FRAME_RATE_Y, 0, format.Text(), rate);
   EndOverlay();
 }
 

@@ -9,7 +9,6 @@
 
 #include "common/opengl.h"
 #include "image/quad_mesh.h"
-#include "image/texture_manager.h"
 
 namespace {
 
@@ -137,7 +136,7 @@ HResult BuildTextMesh(QuadMesh* mesh, float x, float y, int32_t flags, const cha
   return HR_OK;
 }
 
-HResult TextureManager::BeginOverlay(float width, float height) {
+HResult BeginOverlay(float width, float height) {
   static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   LoadMatrix(identity);
   glPushAttrib(GL_ENABLE_BIT);
@@ -165,7 +164,7 @@ void EndOverlay() {
   glPopAttrib();
 }
 
-HResult TextureManager::LoadMatrix(const float* matrix) {
+HResult LoadMatrix(const float* matrix) {
   if (matrix == nullptr) {
     return HR_POINTER;
   }
@@ -173,7 +172,7 @@ HResult TextureManager::LoadMatrix(const float* matrix) {
   return HR_OK;
 }
 
-HResult TextureManager::DrawMesh(QuadMesh* mesh) {
+HResult DrawMesh(QuadMesh* mesh) {
   if (mesh == nullptr) {
     return HR_FAIL;
   }
@@ -204,7 +203,7 @@ HResult TextureManager::DrawMesh(QuadMesh* mesh) {
   return HR_OK;
 }
 
-HResult TextureManager::DrawText(float x, float y, int32_t flags, const char* format, ...) {
+HResult DrawText(float x, float y, int32_t flags, const char* format, ...) {
   if (format == nullptr) {
     return HR_POINTER;
   }

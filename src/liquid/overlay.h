@@ -1,5 +1,6 @@
-// The overlay's bitmap font: where each character's glyph lies in the 12 x 8 atlas, and the
-// building of a text's glyph quads. The drawing itself is TextureManager's (texture_manager.h).
+// The 2-D overlay pass drawn over the scene: an orthographic space in which one unit is one glyph,
+// meshes drawn from their client arrays, and printf-formatted text from the bitmap font, whose
+// glyphs lie in a 12 x 8 atlas. Acts only on its arguments and the current GL context.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +23,24 @@ struct GlyphTable {
   GlyphEntry entries[GLYPH_TABLE_SIZE];
 };
 
-// Ends the overlay pass begun by TextureManager::BeginOverlay: the scene's projection and enable
-// bits come back.
+// Starts the overlay pass: a width x height orthographic space, origin at the lower left. Pair it
+// with EndOverlay.
+HResult BeginOverlay(float width, float height);
+
+// Ends the overlay pass begun by BeginOverlay: the scene's projection and enable bits come back.
 void EndOverlay();
+
+// Loads a column-major 4x4 matrix into the current matrix; HR_POINTER for null.
+HResult LoadMatrix(const float* matrix);
+
+// Draws a mesh from its client arrays; HR_FAIL for null, HR_INVALIDARG for an unknown kind or an
+// index past the mesh's arrays.
+HResult DrawMesh(QuadMesh* mesh);
+
+// Draws printf-formatted text one glyph quad per character, from the bound atlas, in a begun
+// overlay. flags bit 0 centres the text on x. HR_FALSE for an empty text, else DrawMesh's result.
+HResult DrawText(float x, float y, int32_t flags, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
 
 // The process's table, built on first use.
 const GlyphTable& Glyphs();

@@ -15,7 +15,6 @@
 #include "frame_compare.h"
 #include "gl/gl_context.h"
 #include "image/quad_mesh.h"
-#include "image/texture_manager.h"
 #include "liquid/effect_settings.h"
 #include "liquid/frame_rate.h"
 #include "liquid/liquid_grid.h"
@@ -425,20 +424,19 @@ TEST_F(SaverFrame, InitBuildsTheGridFromTheClampedSettings) {
 
 TEST_F(SaverFrame, OverlayCallsRefuseWhatTheyCannotDraw) {
   ASSERT_EQ(Start(TextureWhite), HR_OK);
-  TextureManager& textures = saver_.textures;
-  ASSERT_EQ(textures.BeginOverlay(100, 50), HR_OK);
-  EXPECT_EQ(textures.LoadMatrix(nullptr), HR_POINTER);
-  EXPECT_EQ(textures.DrawMesh(nullptr), HR_FAIL);
-  EXPECT_EQ(textures.DrawText(1, 48, 0, "%s", ""), HR_FALSE);
-  EXPECT_EQ(textures.DrawText(1, 48, 0, "%d", 60), HR_OK);
+  ASSERT_EQ(BeginOverlay(100, 50), HR_OK);
+  EXPECT_EQ(LoadMatrix(nullptr), HR_POINTER);
+  EXPECT_EQ(DrawMesh(nullptr), HR_FAIL);
+  EXPECT_EQ(DrawText(1, 48, 0, "%s", ""), HR_FALSE);
+  EXPECT_EQ(DrawText(1, 48, 0, "%d", 60), HR_OK);
   // Indices past the vertex arrays would make GL read beyond them.
   QuadMesh mesh;
   ASSERT_TRUE(mesh.SetPrimitives(9, 1));
   ASSERT_TRUE(mesh.SetComponents(3, false, true, false, false));
   ASSERT_TRUE(mesh.SetQuad(0, 0, 1, 2, 3));
-  EXPECT_EQ(textures.DrawMesh(&mesh), HR_INVALIDARG);
+  EXPECT_EQ(DrawMesh(&mesh), HR_INVALIDARG);
   mesh.kind = 12;
-  EXPECT_EQ(textures.DrawMesh(&mesh), HR_INVALIDARG);
+  EXPECT_EQ(DrawMesh(&mesh), HR_INVALIDARG);
   EndOverlay();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
