@@ -1,6 +1,7 @@
 # The Wayland program's libraries and protocols. MENISCUS_WAYLAND (on by default on Linux) builds
 # meniscus-wayland when the client libraries are found. The protocol code is generated here with
-# wayland-scanner: xdg-shell and ext-idle-notify from Debian's wayland-protocols, the wlroots
+# wayland-scanner: xdg-shell, xdg-output and ext-idle-notify from Debian's wayland-protocols, the
+# wlroots
 # protocols (layer shell, screen copy, virtual pointer) from the copy Debian ships inside
 # librust-wayland-protocols-dev, the only package of Debian 12 that carries them.
 
@@ -71,6 +72,8 @@ function(meniscus_wayland_protocol name xml)
 endfunction()
 
 meniscus_wayland_protocol(xdg-shell "${WAYLAND_PROTOCOLS_DIR}/stable/xdg-shell/xdg-shell.xml")
+meniscus_wayland_protocol(xdg-output-unstable-v1
+                          "${WAYLAND_PROTOCOLS_DIR}/unstable/xdg-output/xdg-output-unstable-v1.xml")
 meniscus_wayland_protocol(ext-idle-notify-v1
                           "${WAYLAND_PROTOCOLS_DIR}/staging/ext-idle-notify/ext-idle-notify-v1.xml")
 meniscus_wayland_protocol(wlr-layer-shell-unstable-v1

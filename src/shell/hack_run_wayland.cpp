@@ -24,6 +24,7 @@
 #include "shell/hack_run.h"
 #include "shell/hack_run_wayland.h"
 #include "wlr-screencopy-unstable-v1-client.h"
+#include "xdg-output-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 // The layer shell's header names a parameter "namespace", which C++ keeps for itself.
 #define namespace layer_namespace
@@ -40,6 +41,7 @@ constexpr uint32_t SEAT_VERSION = 5;
 constexpr uint32_t LAYER_SHELL_VERSION = 4;
 constexpr uint32_t WM_BASE_VERSION = 2;
 constexpr uint32_t SCREENCOPY_VERSION = 3;
+constexpr uint32_t OUTPUT_MANAGER_VERSION = 2;
 constexpr int32_t MILLIHERTZ_PER_HERTZ = 1000;
 constexpr double MICROSECONDS_PER_MS = 1000.0;
 
@@ -142,6 +144,9 @@ struct Output {
   Session* session;
   uint32_t name;
   Proxy<wl_output, ReleaseOutput> output;
+  Proxy<zxdg_output_v1, zxdg_output_v1_destroy> place;
+  // Where the output lies in the compositor's layout: from xdg-output where it is offered
+  // (wl_output's own geometry gives 0, 0 on wlroots).
   int32_t x = 0;
   int32_t y = 0;
   int32_t modeWidth = 0;
@@ -193,6 +198,7 @@ struct Session {
   Proxy<zwlr_layer_shell_v1, zwlr_layer_shell_v1_destroy> layerShell;
   Proxy<xdg_wm_base, xdg_wm_base_destroy> wmBase;
   Proxy<zwlr_screencopy_manager_v1, zwlr_screencopy_manager_v1_destroy> screencopy;
+  Proxy<zxdg_output_manager_v1, zxdg_output_manager_v1_destroy> outputManager;
   EglConnection egl;
   std::vector<std::unique_ptr<Output>> outputs;
   CloseRules closeRules{true};
@@ -220,8 +226,10 @@ Output* OutputOfSurface(Session* session, wl_surface* surface) {
 void OnOutputGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t,
                       const char*, const char*, int32_t) {
   auto* output = static_cast<Output*>(data);
-  output->x = x;
-  output->y = y;
+  if (!output->place) {
+    output->x = x;
+    output->y = y;
+  }
 }
 
 void OnOutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height,
@@ -241,6 +249,28 @@ void OnOutputText(void*, wl_output*, const char*) {}
 
 const wl_output_listener OUTPUT_LISTENER = {OnOutputGeometry, OnOutputMode, OnOutputDone,
                                             OnOutputScale,    OnOutputText, OnOutputText};
+
+void OnLogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+  auto* output = static_cast<Output*>(data);
+  output->x = x;
+  output->y = y;
+}
+
+void OnLogicalSize(void*, zxdg_output_v1*, int32_t, int32_t) {}
+void OnPlaceDone(void*, zxdg_output_v1*) {}
+void OnPlaceText(void*, zxdg_output_v1*, const char*) {}
+
+const zxdg_output_v1_listener PLACE_LISTENER = {OnLogicalPosition, OnLogicalSize, OnPlaceDone,
+                                                OnPlaceText, OnPlaceText};
+
+// Asks xdg-output where the output lies, once both are bound.
+void FollowPlace(Session* session, Output* output) {
+  if (session->outputManager && !output->place) {
+    output->place.reset(
+        zxdg_output_manager_v1_get_xdg_output(session->outputManager.get(), output->output.get()));
+    zxdg_output_v1_add_listener(output->place.get(), &PLACE_LISTENER, output);
+  }
+}
 
 // The surface's size once the compositor has chosen it; 0 x 0 leaves it to the client, which
 // then takes the output's mode.
@@ -445,6 +475,7 @@ void AddOutput(Session* session, wl_registry* registry, uint32_t name, uint32_t 
   session->outputs.push_back(std::make_unique<Output>(session, name, bound));
   Output* output = session->outputs.back().get();
   wl_output_add_listener(bound, &OUTPUT_LISTENER, output);
+  FollowPlace(session, output);
   if (session->surfacesGiven) {
     GiveSurface(session, output);
   }
@@ -469,6 +500,13 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
     session->wmBase.reset(static_cast<xdg_wm_base*>(
         wl_registry_bind(registry, name, &xdg_wm_base_interface, Bound(version, WM_BASE_VERSION))));
     xdg_wm_base_add_listener(session->wmBase.get(), &WM_BASE_LISTENER, session);
+  } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
+    session->outputManager.reset(static_cast<zxdg_output_manager_v1*>(
+        wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface,
+                         Bound(version, OUTPUT_MANAGER_VERSION))));
+    for (auto& output : session->outputs) {
+      FollowPlace(session, output.get());
+    }
   } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0) {
     session->screencopy.reset(static_cast<zwlr_screencopy_manager_v1*>(
         wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface,
@@ -602,8 +640,10 @@ bool Connect(Session& session) {
   }
   session.registry.reset(wl_display_get_registry(session.display));
   wl_registry_add_listener(session.registry.get(), &REGISTRY_LISTENER, &session);
-  // The globals, then what the outputs and the seat say of themselves.
-  if (wl_display_roundtrip(session.display) < 0 || wl_display_roundtrip(session.display) < 0) {
+  // The globals, then what the outputs and the seat say of themselves, then where xdg-output
+  // places the outputs.
+  if (wl_display_roundtrip(session.display) < 0 || wl_display_roundtrip(session.display) < 0 ||
+      wl_display_roundtrip(session.display) < 0) {
     return Fail("the compositor closed the connection.");
   }
   if (!session.compositor) {

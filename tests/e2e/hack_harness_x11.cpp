@@ -2,7 +2,9 @@
 #include "hack_harness_x11.h"
 
 #include <X11/Xutil.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -306,4 +308,32 @@ std::string HexId(Window window) {
 
 const char* MeniscusPath() {
   return MENISCUS_PROGRAM;
+}
+
+std::vector<pid_t> ProcessesOf(const std::string& path) {
+  std::vector<pid_t> found;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) {
+    return found;
+  }
+  while (dirent* entry = readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (pid <= 0) {
+      continue;
+    }
+    char exe[PATH_MAX] = {};
+    const std::string link = std::string("/proc/") + entry->d_name + "/exe";
+    const ssize_t length = readlink(link.c_str(), exe, sizeof exe - 1);
+    if (length <= 0 || path != std::string(exe, static_cast<size_t>(length))) {
+      continue;
+    }
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string pidText, name, state;
+    stat >> pidText >> name >> state;
+    if (state != "Z") {
+      found.push_back(pid);
+    }
+  }
+  closedir(proc);
+  return found;
 }

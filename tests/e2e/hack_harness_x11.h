@@ -37,6 +37,10 @@ private:
   std::string outputPath_;
 };
 
+// The processes running the program at `path`, by their executable, leaving out zombies (which
+// a process that is not the test's child may stay as for a while).
+std::vector<pid_t> ProcessesOf(const std::string& path);
+
 // Runs a program to its end (at most `seconds`); returns its exit status, or -1.
 int RunToEnd(const std::vector<std::string>& argv, double seconds, std::string* output,
              const std::vector<std::string>& environment = {});

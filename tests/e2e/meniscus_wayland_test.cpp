@@ -9,6 +9,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -160,5 +162,168 @@ INSTANTIATE_TEST_SUITE_P(Input, WaylandEndingInput,
                                            EndingInput{"Button", "button"},
                                            EndingInput{"PointerMotion", "move"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Outputs that come while it runs get a surface; one that goes takes its surface along and the
+// saver goes on, on the others and on an output that comes back.
+TEST_F(WaylandProgram, OutputsAddedAndRemovedWhileItRunsGainAndLoseTheirSurfaces) {
+  StartSaver();
+  ASSERT_TRUE(ShowsLitSurface("HEADLESS-2")) << saver_.Output();
+  const std::string added = sway_.AddOutput({320, 240});
+  ASSERT_EQ(added, "HEADLESS-3") << sway_.Log();
+  EXPECT_TRUE(ShowsLitSurface(added)) << saver_.Output();
+  ASSERT_TRUE(sway_.Command("output HEADLESS-2 disable"));
+  EXPECT_TRUE(Moves("HEADLESS-1"));
+  ASSERT_TRUE(sway_.Command("output HEADLESS-2 enable"));
+  EXPECT_TRUE(ShowsLitSurface("HEADLESS-2")) << saver_.Output();
+  ASSERT_TRUE(saver_.Running()) << saver_.Output();
+  saver_.Signal(SIGTERM);
+  EXPECT_EQ(EndStatus(), 128 + SIGTERM) << saver_.Output();
+}
+
+// Where there is no layer shell: a fullscreen window on each output, ended by a key alike.
+TEST_F(WaylandProgram, FullscreenShowsAWindowOnEachOutputThatAKeyEnds) {
+  StartSaver({"--fullscreen"});
+  for (const char* output : {"HEADLESS-1", "HEADLESS-2"}) {
+    EXPECT_TRUE(ShowsLitSurface(output)) << output << "\n" << saver_.Output();
+  }
+  std::string tree;
+  RunToEnd({"/usr/bin/swaymsg", "-t", "get_tree"}, END_SECONDS, &tree, sway_.ClientEnvironment());
+  size_t windows = 0;
+  for (size_t at = tree.find("\"app_id\": \"meniscus\""); at != std::string::npos;
+       at = tree.find("\"app_id\": \"meniscus\"", at + 1)) {
+    ++windows;
+  }
+  EXPECT_EQ(windows, 2u) << tree;
+  int status = -1;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        sway_.PressKey("a");
+        return saver_.WaitForExit(0.5, &status);
+      },
+      END_SECONDS))
+      << saver_.Output();
+  EXPECT_EQ(status, 0);
+}
+
+// The share of pixels whose strongest channels are those of the colour (0xRRGGBB), in the same
+// order: yellow (red and green over blue) or blue (blue over red and green).
+double ShareTinted(const ScreenPicture& picture, uint32_t colour) {
+  const bool yellow = (colour & 0xFF) < ((colour >> 8) & 0xFF);
+  size_t tinted = 0;
+  for (size_t k = 0; k < picture.rgb.size(); k += 3) {
+    const int r = picture.rgb[k], g = picture.rgb[k + 1], b = picture.rgb[k + 2];
+    tinted += yellow ? (r > 60 && g > 60 && b * 10 < std::min(r, g) * 6)
+                     : (b > 60 && std::max(r, g) * 10 < b * 6);
+  }
+  return picture.rgb.empty() ? 0 : double(tinted) / double(picture.rgb.size() / 3);
+}
+
+constexpr uint32_t DESKTOP_BLUE = 0x2040F0;
+
+class WaylandDesktop : public WaylandProgram {
+protected:
+  void SetUp() override {
+    StartSway("output HEADLESS-1 bg #F0E000 solid_color\noutput HEADLESS-2 bg #2040F0 solid_color");
+  }
+};
+
+// The desktop as the compositor shows it (here a yellow background on one output and a blue one
+// on the other), copied before the overlay covers it: each output reflects its own part.
+// Nothing is said on standard error.
+TEST_F(WaylandDesktop, DesktopTextureShowsEachOutputItsOwnPartOfTheDesktop) {
+  const struct {
+    const char* output;
+    uint32_t colour;
+  } outputs[] = {{"HEADLESS-1", DESKTOP_YELLOW}, {"HEADLESS-2", DESKTOP_BLUE}};
+  for (const auto& desktop : outputs) {
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ShareTinted(sway_.Screenshot(desktop.output), desktop.colour) > 0.9; },
+        SHOW_SECONDS))
+        << "sway shows no background on " << desktop.output;
+  }
+  StartSaver({"--texture", "desktop"});
+  for (const auto& desktop : outputs) {
+    ScreenPicture shot;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          shot = sway_.Screenshot(desktop.output);
+          return ShareUnlike(shot, desktop.colour) > 0.5;
+        },
+        SHOW_SECONDS))
+        << desktop.output;
+    EXPECT_GT(ShareTinted(shot, desktop.colour), 0.3) << desktop.output;
+  }
+  EXPECT_EQ(saver_.Output(), "");
+}
+
+// An idle daemon's cycle: swayidle starts the saver after its timeout, and a key ends it.
+TEST_F(WaylandProgram, SwayidleStartsItOnIdleAndAKeyEndsIt) {
+  if (access(SWAYIDLE, X_OK) != 0) {
+    GTEST_SKIP() << "needs swayidle";
+  }
+  // A copy of the program of this test's own: its processes are told apart from other tests'.
+  const std::string program = sway_.Folder() + "/meniscus-wayland";
+  std::error_code copied;
+  std::filesystem::copy_file(MeniscusWaylandPath(), program, copied);
+  ASSERT_FALSE(copied) << copied.message();
+  const std::string log = sway_.Folder() + "/saver.log";
+  ChildProcess idle;
+  ASSERT_TRUE(idle.Start({SWAYIDLE, "timeout", "1", program + " >" + log + " 2>&1"},
+                         sway_.ClientEnvironment()));
+  EXPECT_TRUE(ShowsLitSurface("HEADLESS-1")) << idle.Output();
+  EXPECT_TRUE(ShowsLitSurface("HEADLESS-2")) << idle.Output();
+  ASSERT_EQ(ProcessesOf(program).size(), 1u);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        sway_.PressKey("a");
+        return ProcessesOf(program).empty();
+      },
+      END_SECONDS));
+  idle.Signal(SIGTERM);
+  int status = -1;
+  EXPECT_TRUE(idle.WaitForExit(END_SECONDS, &status));
+  // The daemon may have started it again once the key was over; nothing is left running.
+  for (pid_t pid : ProcessesOf(program)) {
+    kill(pid, SIGTERM);
+  }
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(program).empty(); }, END_SECONDS));
+}
+
+class WaylandWithoutLayerShell : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const std::string missing = WestonSession::MissingTool();
+    if (!missing.empty()) {
+      GTEST_SKIP() << "needs " << missing << " (Debian: weston)";
+    }
+    std::string why;
+    ASSERT_TRUE(weston_.Start(&why)) << why;
+  }
+
+  WestonSession weston_;
+};
+
+// On a compositor without the overlay it says so and how to start it there; with --fullscreen it
+// runs, and says once that the desktop cannot be copied there.
+TEST_F(WaylandWithoutLayerShell, SaysToUseFullscreenAndFallsBackToTheChromeMapOnce) {
+  std::string output;
+  EXPECT_EQ(RunToEnd({MeniscusWaylandPath()}, END_SECONDS, &output, weston_.ClientEnvironment()),
+            1);
+  EXPECT_NE(output.find("--fullscreen"), std::string::npos) << output;
+
+  ChildProcess saver;
+  ASSERT_TRUE(saver.Start({MeniscusWaylandPath(), "--fullscreen", "--texture", "desktop"},
+                          weston_.ClientEnvironment()));
+  const std::string fallback = "the surface shows the chrome map instead of the desktop.\n";
+  ASSERT_TRUE(
+      WaitUntil([&] { return saver.Output().find(fallback) != std::string::npos; }, SHOW_SECONDS))
+      << saver.Output();
+  saver.Signal(SIGTERM);
+  int status = -1;
+  ASSERT_TRUE(saver.WaitForExit(END_SECONDS, &status));
+  EXPECT_EQ(status, 128 + SIGTERM) << saver.Output();
+  const std::string said = saver.Output();
+  EXPECT_EQ(said.find(fallback), said.rfind(fallback)) << said;
+}
 
 } // namespace

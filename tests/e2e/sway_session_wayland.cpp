@@ -204,6 +204,82 @@ bool SwaySession::PressKey(const std::string& key) {
                   nullptr, ClientEnvironment()) == 0;
 }
 
+namespace {
+
+constexpr const char* WESTON = "/usr/bin/weston";
+constexpr const char* WESTON_SOCKET = "meniscus-weston";
+
+// A runtime folder below a new scratch folder, given to nobody when the test runs as root; the
+// words that run a program as that user in *asUser.
+bool MakeRuntimeFolder(std::string* folder, std::vector<std::string>* asUser) {
+  char pattern[] = "/tmp/meniscus_compositor_XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    return false;
+  }
+  *folder = pattern;
+  chmod(folder->c_str(), 0755);
+  const std::string runtime = *folder + "/run";
+  mkdir(runtime.c_str(), 0700);
+  if (geteuid() != 0) {
+    return true;
+  }
+  const passwd* user = getpwnam(UNPRIVILEGED_USER);
+  if (user == nullptr || chown(runtime.c_str(), user->pw_uid, user->pw_gid) != 0) {
+    return false;
+  }
+  *asUser = {SETPRIV, "--reuid=" + std::to_string(user->pw_uid),
+             "--regid=" + std::to_string(user->pw_gid), "--clear-groups"};
+  return true;
+}
+
+} // namespace
+
+WestonSession::~WestonSession() {
+  if (weston_.Running()) {
+    weston_.Signal(SIGTERM);
+    int status = 0;
+    if (!weston_.WaitForExit(COMMAND_SECONDS, &status)) {
+      weston_.Signal(SIGKILL);
+      weston_.WaitForExit(COMMAND_SECONDS, &status);
+    }
+  }
+  if (!folder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+}
+
+std::string WestonSession::MissingTool() {
+  return access(WESTON, X_OK) == 0 ? "" : WESTON;
+}
+
+bool WestonSession::Start(std::string* why) {
+  std::vector<std::string> argv;
+  if (!MakeRuntimeFolder(&folder_, &argv)) {
+    *why = "no runtime folder for weston";
+    return false;
+  }
+  argv.insert(argv.end(),
+              {WESTON, "--backend=headless-backend.so", "--use-pixman", "--width=640",
+               "--height=480", "--idle-time=0", std::string("--socket=") + WESTON_SOCKET});
+  if (!weston_.Start(argv, {"XDG_RUNTIME_DIR=" + folder_ + "/run", "HOME=" + folder_,
+                            "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + folder_})) {
+    *why = "weston does not start";
+    return false;
+  }
+  const std::string socket = folder_ + "/run/" + WESTON_SOCKET;
+  if (!WaitUntil([&] { return access(socket.c_str(), F_OK) == 0; }, START_SECONDS)) {
+    *why = "weston did not come up: " + weston_.Output();
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> WestonSession::ClientEnvironment() const {
+  return {"XDG_RUNTIME_DIR=" + folder_ + "/run", std::string("WAYLAND_DISPLAY=") + WESTON_SOCKET,
+          "DISPLAY="};
+}
+
 const char* MeniscusWaylandPath() {
   return MENISCUS_WAYLAND_PROGRAM;
 }

@@ -52,6 +52,25 @@ private:
   ChildProcess sway_;
 };
 
+// A private headless weston (no layer shell, no screen copy: what GNOME's users meet), started
+// the same way; there are no screenshots of it.
+class WestonSession {
+public:
+  WestonSession() = default;
+  ~WestonSession();
+  WestonSession(const WestonSession&) = delete;
+  WestonSession& operator=(const WestonSession&) = delete;
+
+  // The path of weston when it is not installed, or "".
+  static std::string MissingTool();
+  bool Start(std::string* why);
+  std::vector<std::string> ClientEnvironment() const;
+
+private:
+  std::string folder_;
+  ChildProcess weston_;
+};
+
 // The built programs under test.
 const char* MeniscusWaylandPath();
 const char* VirtualPointerPath();

@@ -52,35 +52,6 @@ std::string ShellQuoted(const std::string& text) {
   return quoted + "'";
 }
 
-// The processes running the program at `path` (their state is not Z).
-std::vector<pid_t> ProcessesOf(const std::string& path) {
-  std::vector<pid_t> found;
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) {
-    return found;
-  }
-  while (dirent* entry = readdir(proc)) {
-    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-    if (pid <= 0) {
-      continue;
-    }
-    char exe[PATH_MAX] = {};
-    const std::string link = std::string("/proc/") + entry->d_name + "/exe";
-    const ssize_t length = readlink(link.c_str(), exe, sizeof exe - 1);
-    if (length <= 0 || path != std::string(exe, static_cast<size_t>(length))) {
-      continue;
-    }
-    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-    std::string pidText, name, state;
-    stat >> pidText >> name >> state;
-    if (state != "Z") {
-      found.push_back(pid);
-    }
-  }
-  closedir(proc);
-  return found;
-}
-
 // Yellowish: the desktop picture's colour, not the chrome sphere map's blue-white.
 double ShareYellowish(const ScreenPicture& picture) {
   size_t yellow = 0;
