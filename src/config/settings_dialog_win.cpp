@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "common/encoded_text.h"
+#include "common/setting_indices.h"
 #include "common/settings_store.h"
 #include "config/control_helpers.h"
 #include "config/dialog_text.h"
@@ -20,10 +21,6 @@
 #include "update/web_page.h"
 
 namespace {
-
-constexpr int32_t SETTINGS_GROUP = 0;
-constexpr int32_t PROMPTED_VERSION_INDEX = 76;
-constexpr int32_t DIALOG_OPEN_COUNT_INDEX = 77;
 
 // Set by the dialog's own WM_INITDIALOG; the pages' later ones are told apart by it. Cleared
 // again when the dialog is destroyed, so that a second dialog in the same process starts afresh.

@@ -1,7 +1,7 @@
 // The frame-rate display's counter.
 #include "liquid/frame_rate.h"
 
-#include "shell/clock.h"
+#include "common/clock.h"
 
 namespace {
 

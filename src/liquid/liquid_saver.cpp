@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/clock.h"
 #include "common/encoded_text.h"
 #include "common/random.h"
 #include "gl/gl_context.h"
@@ -19,7 +20,6 @@
 #include "liquid/sine_table.h"
 #include "liquid/step_workers.h"
 #include "literals.h"
-#include "shell/clock.h"
 
 namespace {
 

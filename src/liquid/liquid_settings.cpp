@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/setting_indices.h"
 #include "common/settings_store.h"
 #include "liquid/liquid_saver.h"
 
@@ -64,34 +65,34 @@ void LiquidSaver::BindSettings(NativeWindow, bool save, NativeKey key, int32_t g
   float placeholder;
   std::memcpy(&placeholder, &firstIndex, sizeof placeholder);
   const SettingBinding rows[] = {
-      IntegerSetting(0, s.movementEnabled),
-      IntegerSetting(1, s.maxDrips),
-      IntegerSetting(2, s.colorTweakEnabled),
-      IntegerSetting(3, s.spareEffect3),
-      IntegerSetting(4, s.minColor),
-      IntegerSetting(5, s.maxColor),
-      IntegerSetting(6, s.spareEffect6),
-      IntegerSetting(7, s.textureMode),
-      IntegerSetting(8, s.gridColumns),
-      IntegerSetting(9, s.gridRows),
-      FloatSetting(10, s.speedScaling),
-      FloatSetting(11, placeholder),
-      FloatSetting(12, placeholder),
-      FloatSetting(13, s.rotateXAmplitude),
-      FloatSetting(14, s.rotateXTime),
-      FloatSetting(15, s.rotateYAmplitude),
-      FloatSetting(16, s.rotateYTime),
-      FloatSetting(17, s.rotateZAmplitude),
-      FloatSetting(18, s.rotateZTime),
-      FloatSetting(19, s.zoomAmplitude),
-      FloatSetting(20, s.zoomTime),
-      FloatSetting(21, s.waveHeight),
-      FloatSetting(22, s.waveHeightMax),
+      IntegerSetting(EffectOffset(MOVEMENT_ENABLED_INDEX), s.movementEnabled),
+      IntegerSetting(EffectOffset(MAX_DRIPS_INDEX), s.maxDrips),
+      IntegerSetting(EffectOffset(COLOR_TWEAK_ENABLED_INDEX), s.colorTweakEnabled),
+      IntegerSetting(EffectOffset(SPARE_EFFECT_3_INDEX), s.spareEffect3),
+      IntegerSetting(EffectOffset(MIN_COLOR_INDEX), s.minColor),
+      IntegerSetting(EffectOffset(MAX_COLOR_INDEX), s.maxColor),
+      IntegerSetting(EffectOffset(SPARE_EFFECT_6_INDEX), s.spareEffect6),
+      IntegerSetting(EffectOffset(TEXTURE_MODE_INDEX), s.textureMode),
+      IntegerSetting(EffectOffset(GRID_COLUMNS_INDEX), s.gridColumns),
+      IntegerSetting(EffectOffset(GRID_ROWS_INDEX), s.gridRows),
+      FloatSetting(EffectOffset(SPEED_SCALING_INDEX), s.speedScaling),
+      FloatSetting(EffectOffset(PLACEHOLDER_A_INDEX), placeholder),
+      FloatSetting(EffectOffset(PLACEHOLDER_B_INDEX), placeholder),
+      FloatSetting(EffectOffset(ROTATE_X_AMPLITUDE_INDEX), s.rotateXAmplitude),
+      FloatSetting(EffectOffset(ROTATE_X_TIME_INDEX), s.rotateXTime),
+      FloatSetting(EffectOffset(ROTATE_Y_AMPLITUDE_INDEX), s.rotateYAmplitude),
+      FloatSetting(EffectOffset(ROTATE_Y_TIME_INDEX), s.rotateYTime),
+      FloatSetting(EffectOffset(ROTATE_Z_AMPLITUDE_INDEX), s.rotateZAmplitude),
+      FloatSetting(EffectOffset(ROTATE_Z_TIME_INDEX), s.rotateZTime),
+      FloatSetting(EffectOffset(ZOOM_AMPLITUDE_INDEX), s.zoomAmplitude),
+      FloatSetting(EffectOffset(ZOOM_TIME_INDEX), s.zoomTime),
+      FloatSetting(EffectOffset(WAVE_HEIGHT_INDEX), s.waveHeight),
+      FloatSetting(EffectOffset(WAVE_HEIGHT_MAX_INDEX), s.waveHeightMax),
       // speedScaling once more: on loading the later value wins.
-      FloatSetting(23, s.speedScaling),
-      FloatSetting(24, s.complexity),
-      TextSetting(25, s.customImagePath),
-      IntegerSetting(26, s.smoothReflections),
+      FloatSetting(EffectOffset(SPEED_SCALING_AGAIN_INDEX), s.speedScaling),
+      FloatSetting(EffectOffset(COMPLEXITY_INDEX), s.complexity),
+      TextSetting(EffectOffset(CUSTOM_IMAGE_PATH_INDEX), s.customImagePath),
+      IntegerSetting(EffectOffset(SMOOTH_REFLECTIONS_INDEX), s.smoothReflections),
   };
   BindList(save, key, group, firstIndex, rows);
   DeriveEffectSettings(s);

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "shell/clock.h"
+#include "common/clock.h"
 
 namespace {
 

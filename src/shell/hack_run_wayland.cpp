@@ -16,9 +16,9 @@
 #include <memory>
 #include <vector>
 
+#include "common/clock.h"
 #include "gl/gl_context_wayland.h"
 #include "image/desktop_snapshot_wayland.h"
-#include "shell/clock.h"
 #include "shell/close_rules.h"
 #include "shell/frame_pacer.h"
 #include "shell/hack_run.h"

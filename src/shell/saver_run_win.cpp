@@ -4,10 +4,11 @@
 // clean-up, the run's time, and the maker's web page when the user asked for it.
 #include <windows.h>
 
+#include "common/clock.h"
 #include "common/encoded_text.h"
+#include "common/setting_indices.h"
 #include "common/settings_store.h"
 #include "literals.h"
-#include "shell/clock.h"
 #include "shell/display_mode.h"
 #include "shell/frame_pacer_win.h"
 #include "shell/monitors_win.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int32_t RUN_COUNT_INDEX = 80;
-constexpr int32_t TOTAL_RUN_SECONDS_INDEX = 81;
 constexpr DWORD SAVER_EXTENDED_STYLE = WS_EX_TOPMOST;
 constexpr DWORD SAVER_STYLE = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 // An OpenGL window clips its siblings and children (the SetPixelFormat documentation).
@@ -33,7 +32,8 @@ void WarningBox(const char* encodedText, const char* encodedCaption) {
 
 bool AccessRunValue(bool save, int32_t index, int32_t* integer, float* real) {
   EncodedText key(literal::SettingsKey);
-  return AccessValue(save, CURRENT_USER_ROOT, key.Text(), 0, index, integer, real, nullptr, 0);
+  return AccessValue(save, CURRENT_USER_ROOT, key.Text(), SETTINGS_GROUP, index, integer, real,
+                     nullptr, 0);
 }
 
 void CountRun() {

@@ -1,23 +1,26 @@
 // Loading and saving the whole set of settings: the framework's under the settings key, then the
 // effect's through its BindSettings slot.
 #include "common/encoded_text.h"
+#include "common/setting_indices.h"
 #include "common/settings_store.h"
 #include "literals.h"
 #include "shell/saver_app.h"
 
 namespace {
 
-constexpr int32_t SETTINGS_GROUP = 0;
-constexpr int32_t EFFECT_FIRST_INDEX = 100;
-
 void BindFrameworkSettings(SaverApp& app, bool save, NativeKey key) {
   const SettingBinding rows[] = {
-      IntegerSetting(0, app.spareSetting0),      IntegerSetting(1, app.showFrameRate),
-      IntegerSetting(2, app.stopWhenMonitorOff), IntegerSetting(3, app.spareSetting3),
-      IntegerSetting(4, app.disableAutoUpdate),  FloatSetting(5, app.spareSetting5),
-      TextSetting(6, app.resolutionText),        IntegerSetting(7, app.multiMonitorMode),
-      IntegerSetting(8, app.limitFrameRate),     TextSetting(75, app.latestVersion),
-      TextSetting(76, app.promptedVersion),
+      IntegerSetting(SPARE_SETTING_0_INDEX, app.spareSetting0),
+      IntegerSetting(SHOW_FRAME_RATE_INDEX, app.showFrameRate),
+      IntegerSetting(STOP_WHEN_MONITOR_OFF_INDEX, app.stopWhenMonitorOff),
+      IntegerSetting(SPARE_SETTING_3_INDEX, app.spareSetting3),
+      IntegerSetting(DISABLE_AUTO_UPDATE_INDEX, app.disableAutoUpdate),
+      FloatSetting(SPARE_SETTING_5_INDEX, app.spareSetting5),
+      TextSetting(RESOLUTION_TEXT_INDEX, app.resolutionText),
+      IntegerSetting(MULTI_MONITOR_MODE_INDEX, app.multiMonitorMode),
+      IntegerSetting(LIMIT_FRAME_RATE_INDEX, app.limitFrameRate),
+      TextSetting(LATEST_VERSION_INDEX, app.latestVersion),
+      TextSetting(PROMPTED_VERSION_INDEX, app.promptedVersion),
   };
   BindList(save, key, SETTINGS_GROUP, 0, rows);
 }

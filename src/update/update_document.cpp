@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/encoded_text.h"
+#include "common/setting_indices.h"
 #include "common/settings_store.h"
 #include "literals.h"
 
@@ -79,15 +80,15 @@ bool AcceptUpdateDocument(const char* address, const char* data, const char* inf
 void StoreUpdateResult(char* version) {
   EncodedText settingsKey(literal::SettingsKey);
   int32_t checked = 1;
-  AccessValue(true, CURRENT_USER_ROOT, settingsKey.Text(), 0, LATEST_VERSION_INDEX, nullptr,
-              nullptr, version, VERSION_FIELD_SIZE);
-  AccessValue(true, CURRENT_USER_ROOT, settingsKey.Text(), 0, UPDATE_CHECKED_INDEX, &checked,
-              nullptr, nullptr, 0);
+  AccessValue(true, CURRENT_USER_ROOT, settingsKey.Text(), SETTINGS_GROUP, LATEST_VERSION_INDEX,
+              nullptr, nullptr, version, VERSION_FIELD_SIZE);
+  AccessValue(true, CURRENT_USER_ROOT, settingsKey.Text(), SETTINGS_GROUP, UPDATE_CHECKED_INDEX,
+              &checked, nullptr, nullptr, 0);
 }
 
 bool UpdateAlreadyChecked() {
   EncodedText settingsKey(literal::SettingsKey);
   int32_t checked = 0;
-  return AccessValue(false, CURRENT_USER_ROOT, settingsKey.Text(), 0, UPDATE_CHECKED_INDEX,
-                     &checked, nullptr, nullptr, 0);
+  return AccessValue(false, CURRENT_USER_ROOT, settingsKey.Text(), SETTINGS_GROUP,
+                     UPDATE_CHECKED_INDEX, &checked, nullptr, nullptr, 0);
 }

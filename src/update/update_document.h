@@ -11,9 +11,6 @@ constexpr size_t VERSION_FIELD_SIZE = 32;
 // Only this many characters of the signature are compared.
 constexpr size_t SIGNATURE_LENGTH = 16;
 constexpr size_t SECTION_MARKER_SIZE = 256;
-// Settings indices of the values the update check owns.
-constexpr int32_t LATEST_VERSION_INDEX = 75;
-constexpr int32_t UPDATE_CHECKED_INDEX = 78;
 
 // Finds key in text and copies the value after it (leading blanks and tabs skipped, up to the
 // first CR, else the first LF, else the end of text, whose terminator counts towards the length)

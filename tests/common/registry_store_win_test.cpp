@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/encoded_text.h"
+#include "common/setting_indices.h"
 #include "common/settings_store.h"
 #include "default_layout.h"
 #include "liquid/effect_settings.h"
@@ -128,8 +129,8 @@ TEST_F(RegistryTest, SavingTheDefaultsWritesTheLayoutAsTheSystemReadsIt) {
 TEST_F(RegistryTest, LoadingWithoutAKeyFailsAndCreatesNothing) {
   EXPECT_FALSE(app.LoadSettings(nullptr));
   int32_t runCount = 0;
-  EXPECT_FALSE(
-      AccessValue(false, CURRENT_USER_ROOT, path.Text(), 0, 80, &runCount, nullptr, nullptr, 0));
+  EXPECT_FALSE(AccessValue(false, CURRENT_USER_ROOT, path.Text(), SETTINGS_GROUP, RUN_COUNT_INDEX,
+                           &runCount, nullptr, nullptr, 0));
   EXPECT_EQ(runCount, 0);
   EXPECT_EQ(OpenSettingsKey(KEY_READ), nullptr);
 }
@@ -141,12 +142,16 @@ TEST_F(RegistryTest, SingleValuesKeepTheirTypesAndBytes) {
   float totalRunSeconds = 90.5f;
   char latestVersion[32] = "2.5";
   const NativeKey root = CURRENT_USER_ROOT;
-  EXPECT_TRUE(AccessValue(true, root, path.Text(), 0, 77, &dialogOpenCount, nullptr, nullptr, 0));
-  EXPECT_TRUE(AccessValue(true, root, path.Text(), 0, 78, &updateChecked, nullptr, nullptr, 0));
-  EXPECT_TRUE(AccessValue(true, root, path.Text(), 0, 80, &runCount, nullptr, nullptr, 0));
-  EXPECT_TRUE(AccessValue(true, root, path.Text(), 0, 81, nullptr, &totalRunSeconds, nullptr, 0));
-  EXPECT_TRUE(AccessValue(true, root, path.Text(), 0, 75, nullptr, nullptr, latestVersion,
-                          sizeof latestVersion));
+  EXPECT_TRUE(AccessValue(true, root, path.Text(), SETTINGS_GROUP, DIALOG_OPEN_COUNT_INDEX,
+                          &dialogOpenCount, nullptr, nullptr, 0));
+  EXPECT_TRUE(AccessValue(true, root, path.Text(), SETTINGS_GROUP, UPDATE_CHECKED_INDEX,
+                          &updateChecked, nullptr, nullptr, 0));
+  EXPECT_TRUE(AccessValue(true, root, path.Text(), SETTINGS_GROUP, RUN_COUNT_INDEX, &runCount,
+                          nullptr, nullptr, 0));
+  EXPECT_TRUE(AccessValue(true, root, path.Text(), SETTINGS_GROUP, TOTAL_RUN_SECONDS_INDEX, nullptr,
+                          &totalRunSeconds, nullptr, 0));
+  EXPECT_TRUE(AccessValue(true, root, path.Text(), SETTINGS_GROUP, LATEST_VERSION_INDEX, nullptr,
+                          nullptr, latestVersion, sizeof latestVersion));
 
   const struct {
     int32_t index;
@@ -172,10 +177,12 @@ TEST_F(RegistryTest, SingleValuesKeepTheirTypesAndBytes) {
   int32_t runCountBack = 0;
   float secondsBack = 0;
   char versionBack[32] = {};
-  EXPECT_TRUE(AccessValue(false, root, path.Text(), 0, 80, &runCountBack, nullptr, nullptr, 0));
-  AccessValue(false, root, path.Text(), 0, 81, nullptr, &secondsBack, nullptr, 0);
-  EXPECT_TRUE(AccessValue(false, root, path.Text(), 0, 75, nullptr, nullptr, versionBack,
-                          sizeof versionBack));
+  EXPECT_TRUE(AccessValue(false, root, path.Text(), SETTINGS_GROUP, RUN_COUNT_INDEX, &runCountBack,
+                          nullptr, nullptr, 0));
+  AccessValue(false, root, path.Text(), SETTINGS_GROUP, TOTAL_RUN_SECONDS_INDEX, nullptr,
+              &secondsBack, nullptr, 0);
+  EXPECT_TRUE(AccessValue(false, root, path.Text(), SETTINGS_GROUP, LATEST_VERSION_INDEX, nullptr,
+                          nullptr, versionBack, sizeof versionBack));
   EXPECT_EQ(runCountBack, 12);
   EXPECT_EQ(secondsBack, 90.5f);
   EXPECT_STREQ(versionBack, "2.5");

@@ -1,5 +1,6 @@
 // Single values on the in-memory store: names, kinds and byte layouts, and stored data of the
 // wrong type or size.
+#include "common/setting_indices.h"
 #include "common/settings_store.h"
 
 #include <gtest/gtest.h>
@@ -164,18 +165,22 @@ TEST_F(SettingsStoreTest, AccessValueRoundTripsEachKindAndCreatesTheKey) {
   int32_t count = 77;
   float seconds = 12.5f;
   char version[32] = "2.5";
-  EXPECT_TRUE(AccessValue(true, CURRENT_USER_ROOT, PATH, 0, 77, &count, nullptr, nullptr, 0));
-  EXPECT_TRUE(AccessValue(true, CURRENT_USER_ROOT, PATH, 0, 81, nullptr, &seconds, nullptr, 0));
-  EXPECT_TRUE(
-      AccessValue(true, CURRENT_USER_ROOT, PATH, 0, 75, nullptr, nullptr, version, sizeof version));
+  EXPECT_TRUE(AccessValue(true, CURRENT_USER_ROOT, PATH, SETTINGS_GROUP, DIALOG_OPEN_COUNT_INDEX,
+                          &count, nullptr, nullptr, 0));
+  EXPECT_TRUE(AccessValue(true, CURRENT_USER_ROOT, PATH, SETTINGS_GROUP, TOTAL_RUN_SECONDS_INDEX,
+                          nullptr, &seconds, nullptr, 0));
+  EXPECT_TRUE(AccessValue(true, CURRENT_USER_ROOT, PATH, SETTINGS_GROUP, LATEST_VERSION_INDEX,
+                          nullptr, nullptr, version, sizeof version));
 
   int32_t countBack = 0;
   float secondsBack = 0;
   char versionBack[32] = {};
-  EXPECT_TRUE(AccessValue(false, CURRENT_USER_ROOT, PATH, 0, 77, &countBack, nullptr, nullptr, 0));
-  AccessValue(false, CURRENT_USER_ROOT, PATH, 0, 81, nullptr, &secondsBack, nullptr, 0);
-  EXPECT_TRUE(AccessValue(false, CURRENT_USER_ROOT, PATH, 0, 75, nullptr, nullptr, versionBack,
-                          sizeof versionBack));
+  EXPECT_TRUE(AccessValue(false, CURRENT_USER_ROOT, PATH, SETTINGS_GROUP, DIALOG_OPEN_COUNT_INDEX,
+                          &countBack, nullptr, nullptr, 0));
+  AccessValue(false, CURRENT_USER_ROOT, PATH, SETTINGS_GROUP, TOTAL_RUN_SECONDS_INDEX, nullptr,
+              &secondsBack, nullptr, 0);
+  EXPECT_TRUE(AccessValue(false, CURRENT_USER_ROOT, PATH, SETTINGS_GROUP, LATEST_VERSION_INDEX,
+                          nullptr, nullptr, versionBack, sizeof versionBack));
   EXPECT_EQ(countBack, 77);
   EXPECT_EQ(secondsBack, 12.5f);
   EXPECT_STREQ(versionBack, "2.5");
@@ -184,32 +189,36 @@ TEST_F(SettingsStoreTest, AccessValueRoundTripsEachKindAndCreatesTheKey) {
 TEST_F(SettingsStoreTest, AccessValueWritesATextWithItsWholeSizeEvenWhenEmpty) {
   char version[32] = "2.5";
   char empty[32] = {};
-  EXPECT_TRUE(
-      AccessValue(true, CURRENT_USER_ROOT, PATH, 0, 75, nullptr, nullptr, version, sizeof version));
-  EXPECT_TRUE(
-      AccessValue(true, CURRENT_USER_ROOT, PATH, 0, 76, nullptr, nullptr, empty, sizeof empty));
+  EXPECT_TRUE(AccessValue(true, CURRENT_USER_ROOT, PATH, SETTINGS_GROUP, LATEST_VERSION_INDEX,
+                          nullptr, nullptr, version, sizeof version));
+  EXPECT_TRUE(AccessValue(true, CURRENT_USER_ROOT, PATH, SETTINGS_GROUP, PROMPTED_VERSION_INDEX,
+                          nullptr, nullptr, empty, sizeof empty));
   Bytes expected(32, 0);
   expected[0] = '2';
   expected[1] = '.';
   expected[2] = '5';
-  EXPECT_EQ(Stored("000_075")->kind, ValueKind::Text);
-  EXPECT_EQ(Stored("000_075")->bytes, expected);
-  EXPECT_EQ(Stored("000_076")->bytes, Bytes(32, 0));
+  EXPECT_EQ(Stored(ValueName(SETTINGS_GROUP, LATEST_VERSION_INDEX).c_str())->kind, ValueKind::Text);
+  EXPECT_EQ(Stored(ValueName(SETTINGS_GROUP, LATEST_VERSION_INDEX).c_str())->bytes, expected);
+  EXPECT_EQ(Stored(ValueName(SETTINGS_GROUP, PROMPTED_VERSION_INDEX).c_str())->bytes, Bytes(32, 0));
 }
 
 TEST_F(SettingsStoreTest, AccessValueFailsWithoutAKey) {
   int32_t count = 5;
-  EXPECT_FALSE(AccessValue(false, CURRENT_USER_ROOT, PATH, 0, 80, &count, nullptr, nullptr, 0));
+  EXPECT_FALSE(AccessValue(false, CURRENT_USER_ROOT, PATH, SETTINGS_GROUP, RUN_COUNT_INDEX, &count,
+                           nullptr, nullptr, 0));
   EXPECT_EQ(count, 5);
   EXPECT_TRUE(store.ValueNames(CURRENT_USER_ROOT, PATH).empty());
 
   store.denyWrites = true;
-  EXPECT_FALSE(AccessValue(true, CURRENT_USER_ROOT, PATH, 0, 80, &count, nullptr, nullptr, 0));
-  EXPECT_EQ(store.Find(CURRENT_USER_ROOT, PATH, "000_080"), nullptr);
+  EXPECT_FALSE(AccessValue(true, CURRENT_USER_ROOT, PATH, SETTINGS_GROUP, RUN_COUNT_INDEX, &count,
+                           nullptr, nullptr, 0));
+  EXPECT_EQ(store.Find(CURRENT_USER_ROOT, PATH, ValueName(SETTINGS_GROUP, RUN_COUNT_INDEX).c_str()),
+            nullptr);
 }
 
 TEST_F(SettingsStoreTest, AccessValueWithoutAVariableDoesNothing) {
-  EXPECT_TRUE(AccessValue(true, CURRENT_USER_ROOT, PATH, 0, 80, nullptr, nullptr, nullptr, 0));
+  EXPECT_TRUE(AccessValue(true, CURRENT_USER_ROOT, PATH, SETTINGS_GROUP, RUN_COUNT_INDEX, nullptr,
+                          nullptr, nullptr, 0));
   EXPECT_TRUE(store.ValueNames(CURRENT_USER_ROOT, PATH).empty());
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/encoded_text.h"
 #include "common/memory_store.h"
+#include "common/setting_indices.h"
 #include "common/settings_store.h"
 #include "default_layout.h"
 #include "liquid/liquid_saver.h"
@@ -25,13 +26,13 @@ protected:
 
   void Put(int32_t index, ValueKind kind, const Bytes& bytes) {
     const NativeKey key = store.CreateKey(CURRENT_USER_ROOT, path.Text());
-    store.SetValue(key, ValueName(0, index).c_str(), kind, bytes.data(),
+    store.SetValue(key, ValueName(SETTINGS_GROUP, index).c_str(), kind, bytes.data(),
                    static_cast<uint32_t>(bytes.size()));
     store.CloseKey(key);
   }
 
   const MemoryStore::StoredValue* Stored(int32_t index) {
-    return store.Find(CURRENT_USER_ROOT, path.Text(), ValueName(0, index).c_str());
+    return store.Find(CURRENT_USER_ROOT, path.Text(), ValueName(SETTINGS_GROUP, index).c_str());
   }
 
   MemoryStore store;
@@ -126,9 +127,9 @@ TEST_F(SettingsTest, TheGridFollowsComplexityNotItsStoredSize) {
     int32_t rows;
   } const cases[] = {{100.7f, 100, 75}, {20.0f, 20, 15}, {640.0f, 640, 480}, {333.9f, 333, 249}};
   for (const auto& c : cases) {
-    Put(124, ValueKind::Float, FloatBytes(c.complexity));
-    Put(108, ValueKind::Integer, IntegerBytes(7));
-    Put(109, ValueKind::Integer, IntegerBytes(9));
+    Put(COMPLEXITY_INDEX, ValueKind::Float, FloatBytes(c.complexity));
+    Put(GRID_COLUMNS_INDEX, ValueKind::Integer, IntegerBytes(7));
+    Put(GRID_ROWS_INDEX, ValueKind::Integer, IntegerBytes(9));
     ASSERT_TRUE(app.LoadSettings(nullptr));
     EXPECT_EQ(effectSettings.gridColumns, c.columns) << c.complexity;
     EXPECT_EQ(effectSettings.gridRows, c.rows) << c.complexity;
@@ -136,20 +137,21 @@ TEST_F(SettingsTest, TheGridFollowsComplexityNotItsStoredSize) {
 }
 
 TEST_F(SettingsTest, TheSecondSpeedScalingWins) {
-  Put(110, ValueKind::Float, FloatBytes(1.5f));
+  Put(SPEED_SCALING_INDEX, ValueKind::Float, FloatBytes(1.5f));
   ASSERT_TRUE(app.LoadSettings(nullptr));
   EXPECT_EQ(effectSettings.speedScaling, 1.5f);
 
-  Put(123, ValueKind::Float, FloatBytes(2.5f));
+  Put(SPEED_SCALING_AGAIN_INDEX, ValueKind::Float, FloatBytes(2.5f));
   ASSERT_TRUE(app.LoadSettings(nullptr));
   EXPECT_EQ(effectSettings.speedScaling, 2.5f);
 }
 
 TEST_F(SettingsTest, StoredDataOfAnotherTypeLoadsAsTheBoundKind) {
-  Put(101, ValueKind::Float, IntegerBytes(7));       // maxDrips as 4 raw bytes
-  Put(121, ValueKind::Integer, FloatBytes(2.0f));    // waveHeight as a dword
-  Put(125, ValueKind::Integer, {'D', ':', 0, 0});    // customImagePath as a dword
-  Put(0, ValueKind::Text, {1, 0, 0, 0, 2, 0, 0, 0}); // spareSetting0 too long: ignored
+  Put(MAX_DRIPS_INDEX, ValueKind::Float, IntegerBytes(7));            // maxDrips as 4 raw bytes
+  Put(WAVE_HEIGHT_INDEX, ValueKind::Integer, FloatBytes(2.0f));       // waveHeight as a dword
+  Put(CUSTOM_IMAGE_PATH_INDEX, ValueKind::Integer, {'D', ':', 0, 0}); // customImagePath as a dword
+  Put(SPARE_SETTING_0_INDEX, ValueKind::Text,
+      {1, 0, 0, 0, 2, 0, 0, 0}); // spareSetting0 too long: ignored
   ASSERT_TRUE(app.LoadSettings(nullptr));
   EXPECT_EQ(effectSettings.maxDrips, 7);
   EXPECT_EQ(effectSettings.waveHeight, 2.0f);
@@ -283,8 +285,8 @@ TEST(DeriveEffectSettings, EveryMovementFloatFallsBackToItsDefault) {
 }
 
 TEST_F(SettingsTest, ALoadedNaNComplexityGivesTheDefaultGrid) {
-  Put(124, ValueKind::Float, {0x00, 0x00, 0xC0, 0x7F});
-  Put(101, ValueKind::Integer, IntegerBytes(0xFFFFFFFF));
+  Put(COMPLEXITY_INDEX, ValueKind::Float, {0x00, 0x00, 0xC0, 0x7F});
+  Put(MAX_DRIPS_INDEX, ValueKind::Integer, IntegerBytes(0xFFFFFFFF));
   ASSERT_TRUE(app.LoadSettings(nullptr));
   EXPECT_EQ(effectSettings.complexity, 100.0f);
   EXPECT_EQ(effectSettings.gridColumns, 100);

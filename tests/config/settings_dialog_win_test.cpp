@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/encoded_text.h"
+#include "common/setting_indices.h"
 #include "common/settings_store.h"
 #include "config/dialog_driver_win.h"
 #include "config/settings_dialog_win.h"
@@ -41,20 +42,20 @@ std::string ValueNameOf(int index) {
 }
 
 void StoreInteger(int index, int32_t value) {
-  ASSERT_TRUE(AccessValue(true, CURRENT_USER_ROOT, SETTINGS_KEY.c_str(), 0, index, &value, nullptr,
-                          nullptr, 0));
+  ASSERT_TRUE(AccessValue(true, CURRENT_USER_ROOT, SETTINGS_KEY.c_str(), SETTINGS_GROUP, index,
+                          &value, nullptr, nullptr, 0));
 }
 
 void StoreFloat(int index, float value) {
-  ASSERT_TRUE(AccessValue(true, CURRENT_USER_ROOT, SETTINGS_KEY.c_str(), 0, index, nullptr, &value,
-                          nullptr, 0));
+  ASSERT_TRUE(AccessValue(true, CURRENT_USER_ROOT, SETTINGS_KEY.c_str(), SETTINGS_GROUP, index,
+                          nullptr, &value, nullptr, 0));
 }
 
 void StoreText(int index, const char* value) {
   char text[CUSTOM_IMAGE_PATH_SIZE] = {};
   std::strncpy(text, value, sizeof text - 1);
-  ASSERT_TRUE(AccessValue(true, CURRENT_USER_ROOT, SETTINGS_KEY.c_str(), 0, index, nullptr, nullptr,
-                          text, static_cast<uint32_t>(std::strlen(text) + 1)));
+  ASSERT_TRUE(AccessValue(true, CURRENT_USER_ROOT, SETTINGS_KEY.c_str(), SETTINGS_GROUP, index,
+                          nullptr, nullptr, text, static_cast<uint32_t>(std::strlen(text) + 1)));
 }
 
 // The names of the values under the settings key, sorted by the registry's enumeration.
@@ -83,15 +84,15 @@ bool IsStored(int index) {
 
 int32_t LoadInteger(int index) {
   int32_t value = -12345;
-  AccessValue(false, CURRENT_USER_ROOT, SETTINGS_KEY.c_str(), 0, index, &value, nullptr, nullptr,
-              0);
+  AccessValue(false, CURRENT_USER_ROOT, SETTINGS_KEY.c_str(), SETTINGS_GROUP, index, &value,
+              nullptr, nullptr, 0);
   return value;
 }
 
 float LoadFloat(int index) {
   float value = -12345.0f;
-  AccessValue(false, CURRENT_USER_ROOT, SETTINGS_KEY.c_str(), 0, index, nullptr, &value, nullptr,
-              0);
+  AccessValue(false, CURRENT_USER_ROOT, SETTINGS_KEY.c_str(), SETTINGS_GROUP, index, nullptr,
+              &value, nullptr, 0);
   return value;
 }
 
@@ -193,8 +194,8 @@ TEST_F(SettingsDialogTest, TabsInOrderWithTheLiquidPageShownFirst) {
 }
 
 TEST_F(SettingsDialogTest, MovingOneTrackbarRewritesAllFourSettingsAndLabels) {
-  StoreFloat(123, 0.805f);
-  StoreFloat(124, 100.7f);
+  StoreFloat(SPEED_SCALING_AGAIN_INDEX, 0.805f);
+  StoreFloat(COMPLEXITY_INDEX, 100.7f);
   RunSettingsDialog([](DialogDriver& d) {
     const char* liquid = LIQUID.c_str();
     // Between two steps the trackbar shows the value truncated, the setting keeps it.
@@ -209,19 +210,19 @@ TEST_F(SettingsDialogTest, MovingOneTrackbarRewritesAllFourSettingsAndLabels) {
     EXPECT_EQ(d.Text(d.Control(liquid, IDC_COMPLEXITY_LABEL)), "100.00");
     Accept(d);
   });
-  EXPECT_EQ(LoadInteger(101), 4);
-  EXPECT_FLOAT_EQ(LoadFloat(110), 0.80f);
-  EXPECT_FLOAT_EQ(LoadFloat(124), 100.0f);
+  EXPECT_EQ(LoadInteger(MAX_DRIPS_INDEX), 4);
+  EXPECT_FLOAT_EQ(LoadFloat(SPEED_SCALING_INDEX), 0.80f);
+  EXPECT_FLOAT_EQ(LoadFloat(COMPLEXITY_INDEX), 100.0f);
 }
 
 TEST_F(SettingsDialogTest, ResetToDefaultsRestoresTheLiquidPage) {
-  StoreInteger(107, TextureCustom);
-  StoreText(125, "C:\\Pictures\\lake.png");
-  StoreInteger(102, 0);
-  StoreFloat(124, 300.0f);
-  StoreInteger(101, 9);
-  StoreFloat(119, 55.0f);
-  StoreInteger(126, 1);
+  StoreInteger(TEXTURE_MODE_INDEX, TextureCustom);
+  StoreText(CUSTOM_IMAGE_PATH_INDEX, "C:\\Pictures\\lake.png");
+  StoreInteger(COLOR_TWEAK_ENABLED_INDEX, 0);
+  StoreFloat(COMPLEXITY_INDEX, 300.0f);
+  StoreInteger(MAX_DRIPS_INDEX, 9);
+  StoreFloat(ZOOM_AMPLITUDE_INDEX, 55.0f);
+  StoreInteger(SMOOTH_REFLECTIONS_INDEX, 1);
   RunSettingsDialog([](DialogDriver& d) {
     const char* liquid = LIQUID.c_str();
     HWND label = d.Control(liquid, IDC_CUSTOM_IMAGE_LABEL);
@@ -240,7 +241,7 @@ TEST_F(SettingsDialogTest, ResetToDefaultsRestoresTheLiquidPage) {
 // "Smooth reflections" shows the stored value, and a click changes the setting that "Accept"
 // writes; the next opening shows it again.
 TEST_F(SettingsDialogTest, SmoothReflectionsCheckBoxShowsAndWritesItsSetting) {
-  StoreInteger(126, 1);
+  StoreInteger(SMOOTH_REFLECTIONS_INDEX, 1);
   RunSettingsDialog([](DialogDriver& d) {
     HWND box = d.Control(LIQUID.c_str(), IDC_SMOOTH_REFLECTIONS);
     EXPECT_EQ(d.Text(box), "Smooth reflections");
@@ -249,7 +250,7 @@ TEST_F(SettingsDialogTest, SmoothReflectionsCheckBoxShowsAndWritesItsSetting) {
     EXPECT_EQ(effectSettings.smoothReflections, 0);
     Accept(d);
   });
-  EXPECT_EQ(LoadInteger(126), 0);
+  EXPECT_EQ(LoadInteger(SMOOTH_REFLECTIONS_INDEX), 0);
   Restart();
   RunSettingsDialog([](DialogDriver& d) {
     HWND box = d.Control(LIQUID.c_str(), IDC_SMOOTH_REFLECTIONS);
@@ -258,15 +259,15 @@ TEST_F(SettingsDialogTest, SmoothReflectionsCheckBoxShowsAndWritesItsSetting) {
     EXPECT_EQ(effectSettings.smoothReflections, 1);
     Accept(d);
   });
-  EXPECT_EQ(LoadInteger(126), 1);
+  EXPECT_EQ(LoadInteger(SMOOTH_REFLECTIONS_INDEX), 1);
 }
 
 TEST_F(SettingsDialogTest, AbsurdStoredSettingsAreShownAndSavedClamped) {
-  StoreFloat(124, 1e9f);
-  StoreInteger(101, 1000);
-  StoreInteger(107, 9);
-  StoreFloat(123, std::numeric_limits<float>::quiet_NaN());
-  StoreFloat(121, -40.0f);
+  StoreFloat(COMPLEXITY_INDEX, 1e9f);
+  StoreInteger(MAX_DRIPS_INDEX, 1000);
+  StoreInteger(TEXTURE_MODE_INDEX, 9);
+  StoreFloat(SPEED_SCALING_AGAIN_INDEX, std::numeric_limits<float>::quiet_NaN());
+  StoreFloat(WAVE_HEIGHT_INDEX, -40.0f);
   RunSettingsDialog([](DialogDriver& d) {
     const char* liquid = LIQUID.c_str();
     EXPECT_EQ(d.TrackbarPosition(liquid, IDC_COMPLEXITY_SLIDER), 640);
@@ -277,10 +278,10 @@ TEST_F(SettingsDialogTest, AbsurdStoredSettingsAreShownAndSavedClamped) {
     EXPECT_EQ(SendMessageA(d.Control(liquid, IDC_TEXTURE_LIST), CB_GETCURSEL, 0, 0), CB_ERR);
     Accept(d);
   });
-  EXPECT_FLOAT_EQ(LoadFloat(124), 640.0f);
-  EXPECT_EQ(LoadInteger(101), 15);
-  EXPECT_FLOAT_EQ(LoadFloat(123), 0.8f);
-  EXPECT_FLOAT_EQ(LoadFloat(121), 0.0f);
+  EXPECT_FLOAT_EQ(LoadFloat(COMPLEXITY_INDEX), 640.0f);
+  EXPECT_EQ(LoadInteger(MAX_DRIPS_INDEX), 15);
+  EXPECT_FLOAT_EQ(LoadFloat(SPEED_SCALING_AGAIN_INDEX), 0.8f);
+  EXPECT_FLOAT_EQ(LoadFloat(WAVE_HEIGHT_INDEX), 0.0f);
 }
 
 TEST_F(SettingsDialogTest, AcceptWritesTheWholeSetAndEnterActsAsAccept) {
@@ -293,16 +294,21 @@ TEST_F(SettingsDialogTest, AcceptWritesTheWholeSetAndEnterActsAsAccept) {
     d.PressKey(d.Dialog(), VK_RETURN);
   });
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(LoadInteger(8), 0);
-  for (int index : {0, 1, 2, 3, 4, 5, 6, 7, 8, 100, 101, 107, 111, 112, 119, 123, 124})
+  EXPECT_EQ(LoadInteger(LIMIT_FRAME_RATE_INDEX), 0);
+  for (int index :
+       {SPARE_SETTING_0_INDEX, SHOW_FRAME_RATE_INDEX, STOP_WHEN_MONITOR_OFF_INDEX,
+        SPARE_SETTING_3_INDEX, DISABLE_AUTO_UPDATE_INDEX, SPARE_SETTING_5_INDEX,
+        RESOLUTION_TEXT_INDEX, MULTI_MONITOR_MODE_INDEX, LIMIT_FRAME_RATE_INDEX,
+        MOVEMENT_ENABLED_INDEX, MAX_DRIPS_INDEX, TEXTURE_MODE_INDEX, PLACEHOLDER_A_INDEX,
+        PLACEHOLDER_B_INDEX, ZOOM_AMPLITUDE_INDEX, SPEED_SCALING_AGAIN_INDEX, COMPLEXITY_INDEX})
     EXPECT_TRUE(IsStored(index)) << index;
   // Empty texts are not written.
-  for (int index : {75, 76, 125})
+  for (int index : {LATEST_VERSION_INDEX, PROMPTED_VERSION_INDEX, CUSTOM_IMAGE_PATH_INDEX})
     EXPECT_FALSE(IsStored(index)) << index;
-  EXPECT_EQ(LoadInteger(1), 1);
-  EXPECT_EQ(LoadInteger(2), 1);
-  EXPECT_EQ(LoadInteger(101), 3);
-  EXPECT_EQ(LoadInteger(111), 100);
+  EXPECT_EQ(LoadInteger(SHOW_FRAME_RATE_INDEX), 1);
+  EXPECT_EQ(LoadInteger(STOP_WHEN_MONITOR_OFF_INDEX), 1);
+  EXPECT_EQ(LoadInteger(MAX_DRIPS_INDEX), 3);
+  EXPECT_EQ(LoadInteger(PLACEHOLDER_A_INDEX), 100);
 }
 
 TEST_F(SettingsDialogTest, CancelEscapeAndTheCloseBoxWriteNothing) {
@@ -325,7 +331,8 @@ TEST_F(SettingsDialogTest, CancelEscapeAndTheCloseBoxWriteNothing) {
     });
     EXPECT_EQ(result, 2) << c.how;
     // Only the count of openings is written.
-    EXPECT_EQ(StoredNames(), std::vector<std::string>{ValueNameOf(77)}) << c.how;
+    EXPECT_EQ(StoredNames(), std::vector<std::string>{ValueNameOf(DIALOG_OPEN_COUNT_INDEX)})
+        << c.how;
   }
 }
 
@@ -352,14 +359,14 @@ TEST_F(SettingsDialogTest, MovementNumbersAreCheckedAsTheyAreTyped) {
     EXPECT_EQ(effectSettings.movementEnabled, 0);
     Accept(d);
   });
-  EXPECT_FLOAT_EQ(LoadFloat(119), 12.5f);
-  EXPECT_FLOAT_EQ(LoadFloat(116), 5.0f);
-  EXPECT_EQ(LoadInteger(100), 0);
+  EXPECT_FLOAT_EQ(LoadFloat(ZOOM_AMPLITUDE_INDEX), 12.5f);
+  EXPECT_FLOAT_EQ(LoadFloat(ROTATE_Y_TIME_INDEX), 5.0f);
+  EXPECT_EQ(LoadInteger(MOVEMENT_ENABLED_INDEX), 0);
 }
 
 TEST_F(SettingsDialogTest, MovementDefaultsLeaveTheLiquidSettingsAlone) {
-  StoreFloat(119, 30.0f);
-  StoreInteger(101, 9);
+  StoreFloat(ZOOM_AMPLITUDE_INDEX, 30.0f);
+  StoreInteger(MAX_DRIPS_INDEX, 9);
   RunSettingsDialog([](DialogDriver& d) {
     d.SelectTab(1);
     d.Click(d.Control(MOVEMENT.c_str(), IDC_MOVEMENT_DEFAULTS));
@@ -420,7 +427,7 @@ TEST_F(SettingsDialogTest, MultiMonitorListShowsTheStoredChoiceAndAcceptWritesTh
                              Shown{true, 3, 0}, Shown{true, -1, 0}}) {
     RegDeleteTreeA(HKEY_CURRENT_USER, SETTINGS_KEY.c_str());
     if (shown.stored)
-      StoreInteger(7, shown.value);
+      StoreInteger(MULTI_MONITOR_MODE_INDEX, shown.value);
     Restart();
     RunSettingsDialog([&shown](DialogDriver& d) {
       HWND list = d.Control(GENERAL.c_str(), IDC_MULTI_MONITOR_LIST);
@@ -443,7 +450,7 @@ TEST_F(SettingsDialogTest, MultiMonitorListShowsTheStoredChoiceAndAcceptWritesTh
     EXPECT_EQ(theApp->multiMonitorMode, MultiMonitorPrimaryOnly);
     Accept(d);
   });
-  EXPECT_EQ(LoadInteger(7), MultiMonitorPrimaryOnly);
+  EXPECT_EQ(LoadInteger(MULTI_MONITOR_MODE_INDEX), MultiMonitorPrimaryOnly);
   Restart();
   ASSERT_TRUE(theApp->LoadSettings(nullptr));
   EXPECT_EQ(theApp->multiMonitorMode, MultiMonitorPrimaryOnly);
@@ -467,7 +474,7 @@ TEST_F(SettingsDialogTest, CustomTextureAsksForAPictureAndGivingUpKeepsThePrevio
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   CloseHandle(file);
-  StoreInteger(107, TextureSky);
+  StoreInteger(TEXTURE_MODE_INDEX, TextureSky);
   RunSettingsDialog([&picture](DialogDriver& d) {
     const char* liquid = LIQUID.c_str();
     HWND chooser = ChooseCustomEntry(d);
@@ -493,7 +500,7 @@ TEST_F(SettingsDialogTest, CustomTextureAsksForAPictureAndGivingUpKeepsThePrevio
     Accept(d);
   });
   DeleteFileA(picture.c_str());
-  EXPECT_EQ(LoadInteger(107), TextureCustom);
+  EXPECT_EQ(LoadInteger(TEXTURE_MODE_INDEX), TextureCustom);
 }
 
 TEST_F(SettingsDialogTest, SwatchesActAsButtonsOnlyUnderTheCursor) {
@@ -551,8 +558,8 @@ class NewVersionTest : public SettingsDialogTest,
 TEST_P(NewVersionTest, PromptsAtMostOncePerVersion) {
   const PromptCase& c = GetParam();
   if (c.latest[0] != '\0')
-    StoreText(75, c.latest);
-  StoreInteger(4, c.disableAutoUpdate);
+    StoreText(LATEST_VERSION_INDEX, c.latest);
+  StoreInteger(DISABLE_AUTO_UPDATE_INDEX, c.disableAutoUpdate);
   const std::string notice = Decoded(literal::StatusNotice);
   for (int opening = 0; opening < 2; ++opening) {
     Restart();
@@ -567,7 +574,7 @@ TEST_P(NewVersionTest, PromptsAtMostOncePerVersion) {
         PromptAnswer::No, &prompts);
     EXPECT_EQ(prompts, opening == 0 ? c.promptsFirst : c.promptsSecond) << c.latest;
   }
-  EXPECT_EQ(LoadInteger(77), 2);
+  EXPECT_EQ(LoadInteger(DIALOG_OPEN_COUNT_INDEX), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, NewVersionTest,
@@ -606,8 +613,8 @@ TEST_F(SettingsDialogTest, CapturesEveryPage) {
   const char* folder = std::getenv("MENISCUS_SCREENS_DIR");
   if (!folder)
     GTEST_SKIP() << "MENISCUS_SCREENS_DIR is not set";
-  StoreText(75, "v2.2");
-  StoreInteger(4, 1);
+  StoreText(LATEST_VERSION_INDEX, "v2.2");
+  StoreInteger(DISABLE_AUTO_UPDATE_INDEX, 1);
   RunSettingsDialog([folder](DialogDriver& d) {
     const char* names[] = {"liquid", "movement", "general", "system"};
     for (int i = 0; i < 4; ++i) {

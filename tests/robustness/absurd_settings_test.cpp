@@ -19,6 +19,7 @@
 #include "common/encoded_text.h"
 #include "common/memory_store.h"
 #include "common/random.h"
+#include "common/setting_indices.h"
 #include "common/settings_store.h"
 #include "image/image.h"
 #include "image/picture_file.h"
@@ -47,35 +48,12 @@ constexpr size_t LARGEST_GRID_ALLOCATION =
     static_cast<size_t>(MAX_GRID_COLUMNS - 1) * (MAX_GRID_ROWS - 1) * 6 * sizeof(uint32_t);
 constexpr int32_t FRAMES = 40;
 
-// Value indexes of the settings key.
-enum Index : int32_t {
-  RESOLUTION_TEXT = 6,
-  MAX_DRIPS = 101,
-  COLOR_TWEAK = 102,
-  TEXTURE_MODE = 107,
-  GRID_COLUMNS = 108,
-  GRID_ROWS = 109,
-  SPEED_SCALING = 110,
-  ROTATE_X_AMPLITUDE = 113,
-  ROTATE_X_TIME = 114,
-  ROTATE_Y_AMPLITUDE = 115,
-  ROTATE_Y_TIME = 116,
-  ROTATE_Z_AMPLITUDE = 117,
-  ROTATE_Z_TIME = 118,
-  ZOOM_AMPLITUDE = 119,
-  ZOOM_TIME = 120,
-  WAVE_HEIGHT = 121,
-  WAVE_HEIGHT_MAX = 122,
-  SPEED_SCALING_AGAIN = 123,
-  COMPLEXITY = 124,
-  CUSTOM_IMAGE_PATH = 125,
-};
-
 // The float settings SaveSettings writes, which a later run computes with.
 constexpr int32_t SAVED_FLOATS[] = {
-    SPEED_SCALING,      ROTATE_X_AMPLITUDE,  ROTATE_X_TIME,  ROTATE_Y_AMPLITUDE, ROTATE_Y_TIME,
-    ROTATE_Z_AMPLITUDE, ROTATE_Z_TIME,       ZOOM_AMPLITUDE, ZOOM_TIME,          WAVE_HEIGHT,
-    WAVE_HEIGHT_MAX,    SPEED_SCALING_AGAIN, COMPLEXITY};
+    SPEED_SCALING_INDEX, ROTATE_X_AMPLITUDE_INDEX, ROTATE_X_TIME_INDEX,   ROTATE_Y_AMPLITUDE_INDEX,
+    ROTATE_Y_TIME_INDEX, ROTATE_Z_AMPLITUDE_INDEX, ROTATE_Z_TIME_INDEX,   ZOOM_AMPLITUDE_INDEX,
+    ZOOM_TIME_INDEX,     WAVE_HEIGHT_INDEX,        WAVE_HEIGHT_MAX_INDEX, SPEED_SCALING_AGAIN_INDEX,
+    COMPLEXITY_INDEX};
 
 struct StoredSetting {
   int32_t index;
@@ -107,52 +85,55 @@ StoredSetting Raw(int32_t index, ValueKind kind, Bytes bytes) {
 
 // Every movement value at once.
 std::vector<StoredSetting> AllMovement(float amplitude, float time) {
-  return {Real(ROTATE_X_AMPLITUDE, amplitude), Real(ROTATE_X_TIME, time),
-          Real(ROTATE_Y_AMPLITUDE, amplitude), Real(ROTATE_Y_TIME, time),
-          Real(ROTATE_Z_AMPLITUDE, amplitude), Real(ROTATE_Z_TIME, time),
-          Real(ZOOM_AMPLITUDE, amplitude),     Real(ZOOM_TIME, time)};
+  return {Real(ROTATE_X_AMPLITUDE_INDEX, amplitude), Real(ROTATE_X_TIME_INDEX, time),
+          Real(ROTATE_Y_AMPLITUDE_INDEX, amplitude), Real(ROTATE_Y_TIME_INDEX, time),
+          Real(ROTATE_Z_AMPLITUDE_INDEX, amplitude), Real(ROTATE_Z_TIME_INDEX, time),
+          Real(ZOOM_AMPLITUDE_INDEX, amplitude),     Real(ZOOM_TIME_INDEX, time)};
 }
 
 const AbsurdCase ABSURD_CASES[] = {
-    {"complexity NaN", {Real(COMPLEXITY, NOT_A_NUMBER)}},
-    {"complexity +inf", {Real(COMPLEXITY, FLOAT_INFINITY)}},
-    {"complexity -inf", {Real(COMPLEXITY, -FLOAT_INFINITY)}},
-    {"complexity 0", {Real(COMPLEXITY, 0)}},
-    {"complexity negative", {Real(COMPLEXITY, -5000)}},
-    {"complexity 1e9", {Real(COMPLEXITY, 1e9f)}},
-    {"complexity largest float", {Real(COMPLEXITY, LARGEST)}},
-    {"complexity just above the largest grid", {Real(COMPLEXITY, 641)}},
-    {"complexity as text", {Text(COMPLEXITY, "640")}},
-    {"complexity as integer", {Integer(COMPLEXITY, LARGEST_INT)}},
-    {"complexity too short", {Raw(COMPLEXITY, ValueKind::Float, {0xFF, 0xFF})}},
-    {"complexity too long", {Raw(COMPLEXITY, ValueKind::Float, Bytes(8, 0xFF))}},
-    {"stored grid size ignored", {Integer(GRID_COLUMNS, LARGEST_INT), Integer(GRID_ROWS, -1)}},
-    {"maxDrips -5", {Integer(MAX_DRIPS, -5)}},
-    {"maxDrips 1000", {Integer(MAX_DRIPS, 1000)}},
-    {"maxDrips smallest int", {Integer(MAX_DRIPS, SMALLEST_INT)}},
-    {"maxDrips as float", {Real(MAX_DRIPS, 3.0f)}},
-    {"maxDrips one byte", {Raw(MAX_DRIPS, ValueKind::Integer, {0xFF})}},
-    {"maxDrips as text", {Text(MAX_DRIPS, "999")}},
-    {"textureMode 9", {Integer(TEXTURE_MODE, 9)}},
-    {"textureMode -1", {Integer(TEXTURE_MODE, -1)}},
-    {"textureMode smallest int", {Integer(TEXTURE_MODE, SMALLEST_INT)}},
-    {"waveHeight 0", {Real(WAVE_HEIGHT, 0)}},
+    {"complexity NaN", {Real(COMPLEXITY_INDEX, NOT_A_NUMBER)}},
+    {"complexity +inf", {Real(COMPLEXITY_INDEX, FLOAT_INFINITY)}},
+    {"complexity -inf", {Real(COMPLEXITY_INDEX, -FLOAT_INFINITY)}},
+    {"complexity 0", {Real(COMPLEXITY_INDEX, 0)}},
+    {"complexity negative", {Real(COMPLEXITY_INDEX, -5000)}},
+    {"complexity 1e9", {Real(COMPLEXITY_INDEX, 1e9f)}},
+    {"complexity largest float", {Real(COMPLEXITY_INDEX, LARGEST)}},
+    {"complexity just above the largest grid", {Real(COMPLEXITY_INDEX, 641)}},
+    {"complexity as text", {Text(COMPLEXITY_INDEX, "640")}},
+    {"complexity as integer", {Integer(COMPLEXITY_INDEX, LARGEST_INT)}},
+    {"complexity too short", {Raw(COMPLEXITY_INDEX, ValueKind::Float, {0xFF, 0xFF})}},
+    {"complexity too long", {Raw(COMPLEXITY_INDEX, ValueKind::Float, Bytes(8, 0xFF))}},
+    {"stored grid size ignored",
+     {Integer(GRID_COLUMNS_INDEX, LARGEST_INT), Integer(GRID_ROWS_INDEX, -1)}},
+    {"maxDrips -5", {Integer(MAX_DRIPS_INDEX, -5)}},
+    {"maxDrips 1000", {Integer(MAX_DRIPS_INDEX, 1000)}},
+    {"maxDrips smallest int", {Integer(MAX_DRIPS_INDEX, SMALLEST_INT)}},
+    {"maxDrips as float", {Real(MAX_DRIPS_INDEX, 3.0f)}},
+    {"maxDrips one byte", {Raw(MAX_DRIPS_INDEX, ValueKind::Integer, {0xFF})}},
+    {"maxDrips as text", {Text(MAX_DRIPS_INDEX, "999")}},
+    {"textureMode 9", {Integer(TEXTURE_MODE_INDEX, 9)}},
+    {"textureMode -1", {Integer(TEXTURE_MODE_INDEX, -1)}},
+    {"textureMode smallest int", {Integer(TEXTURE_MODE_INDEX, SMALLEST_INT)}},
+    {"waveHeight 0", {Real(WAVE_HEIGHT_INDEX, 0)}},
     {"waveHeight 0 without tinting",
-     {Real(WAVE_HEIGHT, 0), Integer(COLOR_TWEAK, 0), Integer(MAX_DRIPS, 15)}},
-    {"waveHeight negative", {Real(WAVE_HEIGHT, -20)}},
-    {"waveHeight NaN", {Real(WAVE_HEIGHT, NOT_A_NUMBER)}},
-    {"waveHeight inf", {Real(WAVE_HEIGHT, FLOAT_INFINITY)}},
-    {"waveHeight 1e30", {Real(WAVE_HEIGHT, 1e30f), Integer(MAX_DRIPS, 15)}},
-    {"waveHeight largest float", {Real(WAVE_HEIGHT, LARGEST), Integer(MAX_DRIPS, 15)}},
-    {"waveHeight as text", {Text(WAVE_HEIGHT, "20")}},
+     {Real(WAVE_HEIGHT_INDEX, 0), Integer(COLOR_TWEAK_ENABLED_INDEX, 0),
+      Integer(MAX_DRIPS_INDEX, 15)}},
+    {"waveHeight negative", {Real(WAVE_HEIGHT_INDEX, -20)}},
+    {"waveHeight NaN", {Real(WAVE_HEIGHT_INDEX, NOT_A_NUMBER)}},
+    {"waveHeight inf", {Real(WAVE_HEIGHT_INDEX, FLOAT_INFINITY)}},
+    {"waveHeight 1e30", {Real(WAVE_HEIGHT_INDEX, 1e30f), Integer(MAX_DRIPS_INDEX, 15)}},
+    {"waveHeight largest float", {Real(WAVE_HEIGHT_INDEX, LARGEST), Integer(MAX_DRIPS_INDEX, 15)}},
+    {"waveHeight as text", {Text(WAVE_HEIGHT_INDEX, "20")}},
     {"speedScaling NaN",
-     {Real(SPEED_SCALING, NOT_A_NUMBER), Real(SPEED_SCALING_AGAIN, NOT_A_NUMBER)}},
-    {"speedScaling inf", {Real(SPEED_SCALING_AGAIN, FLOAT_INFINITY)}},
-    {"speedScaling -inf", {Real(SPEED_SCALING_AGAIN, -FLOAT_INFINITY)}},
-    {"speedScaling 1e30", {Real(SPEED_SCALING_AGAIN, 1e30f), Integer(MAX_DRIPS, 15)}},
-    {"speedScaling largest float", {Real(SPEED_SCALING_AGAIN, LARGEST), Integer(MAX_DRIPS, 15)}},
-    {"speedScaling 0", {Real(SPEED_SCALING_AGAIN, 0)}},
-    {"speedScaling as integer", {Integer(SPEED_SCALING_AGAIN, -1)}},
+     {Real(SPEED_SCALING_INDEX, NOT_A_NUMBER), Real(SPEED_SCALING_AGAIN_INDEX, NOT_A_NUMBER)}},
+    {"speedScaling inf", {Real(SPEED_SCALING_AGAIN_INDEX, FLOAT_INFINITY)}},
+    {"speedScaling -inf", {Real(SPEED_SCALING_AGAIN_INDEX, -FLOAT_INFINITY)}},
+    {"speedScaling 1e30", {Real(SPEED_SCALING_AGAIN_INDEX, 1e30f), Integer(MAX_DRIPS_INDEX, 15)}},
+    {"speedScaling largest float",
+     {Real(SPEED_SCALING_AGAIN_INDEX, LARGEST), Integer(MAX_DRIPS_INDEX, 15)}},
+    {"speedScaling 0", {Real(SPEED_SCALING_AGAIN_INDEX, 0)}},
+    {"speedScaling as integer", {Integer(SPEED_SCALING_AGAIN_INDEX, -1)}},
     {"movement inf", AllMovement(FLOAT_INFINITY, FLOAT_INFINITY)},
     {"movement -inf", AllMovement(-FLOAT_INFINITY, -FLOAT_INFINITY)},
     {"movement NaN", AllMovement(NOT_A_NUMBER, NOT_A_NUMBER)},
@@ -161,34 +142,39 @@ const AbsurdCase ABSURD_CASES[] = {
     {"movement largest float, time 5", AllMovement(LARGEST, 5)},
     {"movement times largest float", AllMovement(90, LARGEST)},
     {"movement times tiny", AllMovement(90, 1e-30f)},
-    {"zoom 0 with a time", {Real(ZOOM_AMPLITUDE, 0), Real(ZOOM_TIME, 10)}},
-    {"zoom tiny with a time", {Real(ZOOM_AMPLITUDE, 1e-40f), Real(ZOOM_TIME, 10)}},
-    {"zoom negative with a time", {Real(ZOOM_AMPLITUDE, -50), Real(ZOOM_TIME, 10)}},
-    {"zoom 1e30 with a time", {Real(ZOOM_AMPLITUDE, 1e30f), Real(ZOOM_TIME, 2)}},
-    {"resolution 0 x 0", {Text(RESOLUTION_TEXT, "0 x 0, 32 bits, 60 Hz")}},
-    {"resolution negative width", {Text(RESOLUTION_TEXT, "-800 x 600, 32 bits, 60 Hz")}},
-    {"resolution negative depth", {Text(RESOLUTION_TEXT, "800 x 600, -32 bits, 60 Hz")}},
-    {"resolution unterminated", {Unterminated(RESOLUTION_TEXT, RESOLUTION_TEXT_SIZE)}},
-    {"resolution too long", {Unterminated(RESOLUTION_TEXT, 4096)}},
-    {"resolution as binary", {Raw(RESOLUTION_TEXT, ValueKind::Float, {'8', '0', '0'})}},
+    {"zoom 0 with a time", {Real(ZOOM_AMPLITUDE_INDEX, 0), Real(ZOOM_TIME_INDEX, 10)}},
+    {"zoom tiny with a time", {Real(ZOOM_AMPLITUDE_INDEX, 1e-40f), Real(ZOOM_TIME_INDEX, 10)}},
+    {"zoom negative with a time", {Real(ZOOM_AMPLITUDE_INDEX, -50), Real(ZOOM_TIME_INDEX, 10)}},
+    {"zoom 1e30 with a time", {Real(ZOOM_AMPLITUDE_INDEX, 1e30f), Real(ZOOM_TIME_INDEX, 2)}},
+    {"resolution 0 x 0", {Text(RESOLUTION_TEXT_INDEX, "0 x 0, 32 bits, 60 Hz")}},
+    {"resolution negative width", {Text(RESOLUTION_TEXT_INDEX, "-800 x 600, 32 bits, 60 Hz")}},
+    {"resolution negative depth", {Text(RESOLUTION_TEXT_INDEX, "800 x 600, -32 bits, 60 Hz")}},
+    {"resolution unterminated", {Unterminated(RESOLUTION_TEXT_INDEX, RESOLUTION_TEXT_SIZE)}},
+    {"resolution too long", {Unterminated(RESOLUTION_TEXT_INDEX, 4096)}},
+    {"resolution as binary", {Raw(RESOLUTION_TEXT_INDEX, ValueKind::Float, {'8', '0', '0'})}},
     {"custom image a directory",
-     {Integer(TEXTURE_MODE, TextureCustom), Text(CUSTOM_IMAGE_PATH, ".")}},
-    {"custom image CON", {Integer(TEXTURE_MODE, TextureCustom), Text(CUSTOM_IMAGE_PATH, "CON")}},
+     {Integer(TEXTURE_MODE_INDEX, TextureCustom), Text(CUSTOM_IMAGE_PATH_INDEX, ".")}},
+    {"custom image CON",
+     {Integer(TEXTURE_MODE_INDEX, TextureCustom), Text(CUSTOM_IMAGE_PATH_INDEX, "CON")}},
     {"custom image a device path",
-     {Integer(TEXTURE_MODE, TextureCustom), Text(CUSTOM_IMAGE_PATH, "\\\\.\\PhysicalDrive0")}},
+     {Integer(TEXTURE_MODE_INDEX, TextureCustom),
+      Text(CUSTOM_IMAGE_PATH_INDEX, "\\\\.\\PhysicalDrive0")}},
     {"custom image unterminated",
-     {Integer(TEXTURE_MODE, TextureCustom),
-      Unterminated(CUSTOM_IMAGE_PATH, CUSTOM_IMAGE_PATH_SIZE)}},
+     {Integer(TEXTURE_MODE_INDEX, TextureCustom),
+      Unterminated(CUSTOM_IMAGE_PATH_INDEX, CUSTOM_IMAGE_PATH_SIZE)}},
     {"custom image too long",
-     {Integer(TEXTURE_MODE, TextureCustom), Unterminated(CUSTOM_IMAGE_PATH, 70000)}},
+     {Integer(TEXTURE_MODE_INDEX, TextureCustom), Unterminated(CUSTOM_IMAGE_PATH_INDEX, 70000)}},
     {"custom image empty value",
-     {Integer(TEXTURE_MODE, TextureCustom), Raw(CUSTOM_IMAGE_PATH, ValueKind::Text, {})}},
+     {Integer(TEXTURE_MODE_INDEX, TextureCustom),
+      Raw(CUSTOM_IMAGE_PATH_INDEX, ValueKind::Text, {})}},
     {"everything at once",
-     {Real(COMPLEXITY, NOT_A_NUMBER), Integer(MAX_DRIPS, 1000), Integer(TEXTURE_MODE, 9),
-      Real(WAVE_HEIGHT, 0), Real(SPEED_SCALING, FLOAT_INFINITY),
-      Real(SPEED_SCALING_AGAIN, NOT_A_NUMBER), Real(ROTATE_X_AMPLITUDE, FLOAT_INFINITY),
-      Real(ROTATE_Y_TIME, NOT_A_NUMBER), Real(ZOOM_AMPLITUDE, -FLOAT_INFINITY),
-      Text(RESOLUTION_TEXT, "-800 x 600, 32 bits, 60 Hz"), Unterminated(CUSTOM_IMAGE_PATH, 300)}},
+     {Real(COMPLEXITY_INDEX, NOT_A_NUMBER), Integer(MAX_DRIPS_INDEX, 1000),
+      Integer(TEXTURE_MODE_INDEX, 9), Real(WAVE_HEIGHT_INDEX, 0),
+      Real(SPEED_SCALING_INDEX, FLOAT_INFINITY), Real(SPEED_SCALING_AGAIN_INDEX, NOT_A_NUMBER),
+      Real(ROTATE_X_AMPLITUDE_INDEX, FLOAT_INFINITY), Real(ROTATE_Y_TIME_INDEX, NOT_A_NUMBER),
+      Real(ZOOM_AMPLITUDE_INDEX, -FLOAT_INFINITY),
+      Text(RESOLUTION_TEXT_INDEX, "-800 x 600, 32 bits, 60 Hz"),
+      Unterminated(CUSTOM_IMAGE_PATH_INDEX, 300)}},
 };
 
 void PrintTo(const AbsurdCase& absurd, std::ostream* out) {
@@ -255,13 +241,13 @@ protected:
 
   void Put(const StoredSetting& value) {
     const NativeKey key = store.CreateKey(CURRENT_USER_ROOT, path.Text());
-    store.SetValue(key, ValueName(0, value.index).c_str(), value.kind, value.bytes.data(),
-                   static_cast<uint32_t>(value.bytes.size()));
+    store.SetValue(key, ValueName(SETTINGS_GROUP, value.index).c_str(), value.kind,
+                   value.bytes.data(), static_cast<uint32_t>(value.bytes.size()));
     store.CloseKey(key);
   }
 
   const MemoryStore::StoredValue* Stored(int32_t index) {
-    return store.Find(CURRENT_USER_ROOT, path.Text(), ValueName(0, index).c_str());
+    return store.Find(CURRENT_USER_ROOT, path.Text(), ValueName(SETTINGS_GROUP, index).c_str());
   }
 
   // Whether the value is still the one the case stored.
@@ -362,13 +348,13 @@ TEST_P(AbsurdSettingsTest, SavingAfterwardsWritesUsableValues) {
     std::memcpy(&real, value->bytes.data(), sizeof real);
     EXPECT_TRUE(std::isfinite(real)) << "value " << index << " saved as " << real;
   }
-  const int32_t maxDrips = StoredInteger(MAX_DRIPS);
+  const int32_t maxDrips = StoredInteger(MAX_DRIPS_INDEX);
   EXPECT_TRUE(maxDrips >= 0 && maxDrips <= MAX_DRIP_SLOTS) << maxDrips;
-  const int32_t columns = StoredInteger(GRID_COLUMNS);
+  const int32_t columns = StoredInteger(GRID_COLUMNS_INDEX);
   EXPECT_TRUE(columns >= MIN_GRID_COLUMNS && columns <= MAX_GRID_COLUMNS) << columns;
-  const int32_t rows = StoredInteger(GRID_ROWS);
+  const int32_t rows = StoredInteger(GRID_ROWS_INDEX);
   EXPECT_TRUE(rows >= 1 && rows <= MAX_GRID_ROWS) << rows;
-  for (const int32_t index : {int32_t{RESOLUTION_TEXT}, int32_t{CUSTOM_IMAGE_PATH}}) {
+  for (const int32_t index : {int32_t{RESOLUTION_TEXT_INDEX}, int32_t{CUSTOM_IMAGE_PATH_INDEX}}) {
     // A text that did not load is not written, and what was stored stays as it was.
     const MemoryStore::StoredValue* text = Stored(index);
     if (text == nullptr || Seeded(index, *text))

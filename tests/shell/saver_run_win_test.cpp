@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "common/memory_store.h"
+#include "common/setting_indices.h"
+#include "common/settings_store.h"
 #include "shell/saver_app.h"
 #include "shell/saver_window_win.h"
 #include "shell/win_test_util.h"
@@ -128,7 +130,8 @@ public:
   }
 
   int32_t RunCount() const {
-    const MemoryStore::StoredValue* value = store.Find(CURRENT_USER_ROOT, SETTINGS_PATH, "000_080");
+    const MemoryStore::StoredValue* value = store.Find(
+        CURRENT_USER_ROOT, SETTINGS_PATH, ValueName(SETTINGS_GROUP, RUN_COUNT_INDEX).c_str());
     if (!value || value->bytes.size() != 4)
       return -1;
     int32_t count;
@@ -137,7 +140,9 @@ public:
   }
 
   bool HasRunTime(float* seconds) const {
-    const MemoryStore::StoredValue* value = store.Find(CURRENT_USER_ROOT, SETTINGS_PATH, "000_081");
+    const MemoryStore::StoredValue* value =
+        store.Find(CURRENT_USER_ROOT, SETTINGS_PATH,
+                   ValueName(SETTINGS_GROUP, TOTAL_RUN_SECONDS_INDEX).c_str());
     if (!value || value->bytes.size() != 4)
       return false;
     std::memcpy(seconds, value->bytes.data(), 4);

@@ -8,6 +8,8 @@
 
 #include "common/encoded_text.h"
 #include "common/memory_store.h"
+#include "common/setting_indices.h"
+#include "common/settings_store.h"
 #include "literals.h"
 
 namespace {
@@ -106,14 +108,16 @@ TEST(StoreUpdateResult, WritesTheWholeFieldAndTheMarker) {
   char version[VERSION_FIELD_SIZE] = "2.5";
   StoreUpdateResult(version);
   const MemoryStore::StoredValue* latest =
-      store.Find(CURRENT_USER_ROOT, settingsKey.Text(), "000_075");
+      store.Find(CURRENT_USER_ROOT, settingsKey.Text(),
+                 ValueName(SETTINGS_GROUP, LATEST_VERSION_INDEX).c_str());
   ASSERT_NE(latest, nullptr);
   EXPECT_EQ(latest->kind, ValueKind::Text);
   std::vector<uint8_t> expected(VERSION_FIELD_SIZE, 0);
   std::memcpy(expected.data(), "2.5", 3);
   EXPECT_EQ(latest->bytes, expected);
   const MemoryStore::StoredValue* checked =
-      store.Find(CURRENT_USER_ROOT, settingsKey.Text(), "000_078");
+      store.Find(CURRENT_USER_ROOT, settingsKey.Text(),
+                 ValueName(SETTINGS_GROUP, UPDATE_CHECKED_INDEX).c_str());
   ASSERT_NE(checked, nullptr);
   EXPECT_EQ(checked->kind, ValueKind::Integer);
   EXPECT_EQ(checked->bytes, (std::vector<uint8_t>{1, 0, 0, 0}));

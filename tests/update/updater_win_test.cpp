@@ -10,6 +10,8 @@
 
 #include "common/encoded_text.h"
 #include "common/random.h"
+#include "common/setting_indices.h"
+#include "common/settings_store.h"
 #include "literals.h"
 #include "update/event_window_win.h"
 #include "update/http_server_win.h"
@@ -86,15 +88,15 @@ class UpdaterWinTest : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(server.Start());
-    DeleteValue(settingsKey.c_str(), "000_075");
-    DeleteValue(settingsKey.c_str(), "000_078");
+    DeleteValue(settingsKey.c_str(), ValueName(SETTINGS_GROUP, LATEST_VERSION_INDEX).c_str());
+    DeleteValue(settingsKey.c_str(), ValueName(SETTINGS_GROUP, UPDATE_CHECKED_INDEX).c_str());
     savedAutodial = ReadAutodial();
   }
 
   void TearDown() override {
     updater.reset();
-    DeleteValue(settingsKey.c_str(), "000_075");
-    DeleteValue(settingsKey.c_str(), "000_078");
+    DeleteValue(settingsKey.c_str(), ValueName(SETTINGS_GROUP, LATEST_VERSION_INDEX).c_str());
+    DeleteValue(settingsKey.c_str(), ValueName(SETTINGS_GROUP, UPDATE_CHECKED_INDEX).c_str());
     if (savedAutodial >= 0)
       WriteAutodial(static_cast<DWORD>(savedAutodial));
     else
@@ -137,10 +139,12 @@ TEST_F(UpdaterWinTest, AGoodDocumentStoresTheVersionOnceForGood) {
 
   DWORD type = 0;
   std::string bytes;
-  ASSERT_TRUE(ReadValue(settingsKey.c_str(), "000_075", &type, &bytes));
+  ASSERT_TRUE(ReadValue(settingsKey.c_str(),
+                        ValueName(SETTINGS_GROUP, LATEST_VERSION_INDEX).c_str(), &type, &bytes));
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
   EXPECT_EQ(bytes, std::string("2.5") + std::string(29, '\0'));
-  ASSERT_TRUE(ReadValue(settingsKey.c_str(), "000_078", &type, &bytes));
+  ASSERT_TRUE(ReadValue(settingsKey.c_str(),
+                        ValueName(SETTINGS_GROUP, UPDATE_CHECKED_INDEX).c_str(), &type, &bytes));
   EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
   EXPECT_EQ(bytes, std::string("\1\0\0\0", 4));
 
@@ -163,8 +167,12 @@ TEST_F(UpdaterWinTest, ADocumentThatIsNotOursStoresNothing) {
     MakeUpdater(server.Url(path));
     CheckNow();
     ASSERT_TRUE(WaitForCompletion()) << path;
-    EXPECT_FALSE(HasValue(settingsKey.c_str(), "000_075")) << path;
-    EXPECT_FALSE(HasValue(settingsKey.c_str(), "000_078")) << path;
+    EXPECT_FALSE(
+        HasValue(settingsKey.c_str(), ValueName(SETTINGS_GROUP, LATEST_VERSION_INDEX).c_str()))
+        << path;
+    EXPECT_FALSE(
+        HasValue(settingsKey.c_str(), ValueName(SETTINGS_GROUP, UPDATE_CHECKED_INDEX).c_str()))
+        << path;
   }
 }
 
@@ -178,7 +186,8 @@ TEST_F(UpdaterWinTest, RefusedConnectionsGiveThreeAttemptsAndNoFourth) {
             2); // the two retries; the first check was started by hand
   EXPECT_EQ(updater->retriesLeft, 0);
   EXPECT_EQ(updater->Downloads().Internet(), nullptr);
-  EXPECT_FALSE(HasValue(settingsKey.c_str(), "000_078"));
+  EXPECT_FALSE(
+      HasValue(settingsKey.c_str(), ValueName(SETTINGS_GROUP, UPDATE_CHECKED_INDEX).c_str()));
 }
 
 TEST_F(UpdaterWinTest, EachDelayAddsTheRandomValueModuloTheSpread) {

@@ -1,5 +1,5 @@
 // The millisecond clock's arithmetic.
-#include "shell/clock.h"
+#include "common/clock.h"
 
 double ClockMsFrom(bool counterOk, long long count, long long frequency, unsigned tickCount) {
   if (counterOk && frequency != 0)

@@ -1,7 +1,7 @@
 // The millisecond clock on POSIX systems: the monotonic clock in nanoseconds.
 #include <time.h>
 
-#include "shell/clock.h"
+#include "common/clock.h"
 
 double ClockMs() {
   timespec now{};

@@ -1,4 +1,4 @@
-// The millisecond clock of the shell and the effect. Only differences of two readings mean
+// The millisecond clock of the framework and the effect. Only differences of two readings mean
 // anything.
 #pragma once
 

@@ -1,7 +1,7 @@
 // The millisecond clock on Windows: performance counter, tick count as the fallback.
 #include <windows.h>
 
-#include "shell/clock.h"
+#include "common/clock.h"
 
 double ClockMs() {
   LARGE_INTEGER frequency, count;
