@@ -39,7 +39,9 @@ dpkg-deb -c "$deb" >"$work/contents" || fail "dpkg-deb -c"
 files=$(grep -v '^d' "$work/contents" | awk '{print $NF}' | sort | tr '\n' ' ')
 wayland=""
 [ -x "$build/src/program/meniscus-wayland" ] && wayland="./usr/bin/meniscus-wayland "
-[ "$files" = "$wayland./usr/libexec/xscreensaver/meniscus ./usr/share/xscreensaver/config/meniscus.xml " ] ||
+wayland_man=""
+[ -n "$wayland" ] && wayland_man="./usr/share/man/man6/meniscus-wayland.6.gz "
+[ "$files" = "$wayland./usr/libexec/xscreensaver/meniscus $wayland_man./usr/share/xscreensaver/config/meniscus.xml " ] ||
   fail "the package holds: $files"
 grep -q '^-rwxr-xr-x .* ./usr/libexec/xscreensaver/meniscus$' "$work/contents" ||
   fail "the program is not executable: $(grep meniscus "$work/contents")"
@@ -70,6 +72,8 @@ if [ -n "${DISPLAY:-}" ]; then
   grep -q '^GL_RENDERER: .*llvmpipe' "$work/sysinfo" || fail "GLX not used: $(cat "$work/sysinfo")"
 fi
 if [ -n "$wayland" ]; then
+  zcat "$work/extracted/usr/share/man/man6/meniscus-wayland.6.gz" | grep -q '^\.TH MENISCUS-WAYLAND 6' ||
+    fail "the Wayland program's manual page is not a section 6 page"
   "$work/extracted/usr/bin/meniscus-wayland" --help >"$work/wayland-help" 2>&1 ||
     fail "the extracted Wayland program: $(cat "$work/wayland-help")"
 fi
