@@ -3,6 +3,7 @@
 // swap, and a context of its own for reading the driver's strings.
 #include <GL/gl.h>
 #include <GL/glx.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 
@@ -55,6 +56,31 @@ XVisualInfo* VisualOfWindow(Display* display, Window window) {
 }
 
 } // namespace
+
+// Mesa's software GLX (the drisw loader of llvmpipe and softpipe) asks XGetGeometry for the size
+// of the window it draws into before each frame and uses the answer without looking at the
+// status. Once the window has been destroyed by its owner (the daemon, or whoever passed
+// -window-id) the request fails and the size is whatever the driver's stack held: the driver then
+// sizes its back buffer from that and writes past the heap blocks it allocated. This definition,
+// exported from the program (see the link options of meniscus_gl_glx), comes before libX11's in
+// the lookup of every library the driver loads: a failed request answers a 0 x 0 drawable, which
+// the driver draws nothing into, until the loop sees the DestroyNotify and ends.
+extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y,
+                               unsigned* width, unsigned* height, unsigned* border,
+                               unsigned* depth) {
+  using GeometryFunction = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*,
+                                      unsigned*, unsigned*);
+  static const auto libraryGeometry =
+      reinterpret_cast<GeometryFunction>(dlsym(RTLD_NEXT, "XGetGeometry"));
+  *root = None;
+  *x = 0;
+  *y = 0;
+  *width = 0;
+  *height = 0;
+  *border = 0;
+  *depth = 0;
+  return libraryGeometry(display, drawable, root, x, y, width, height, border, depth);
+}
 
 XVisualInfo* ChooseGLVisual(Display* display, int screen) {
   XVisualInfo wanted = {};

@@ -143,6 +143,40 @@ TEST_F(MeniscusProgram, WindowIdDrawsIntoTheGivenWindowFollowsItsSizeAndEndsWith
   EXPECT_EQ(status, 0) << child.Output();
 }
 
+// A window resized and then destroyed by its owner while the program draws into it: the
+// program ends cleanly every time, never with a damaged heap (an abort) and never hanging in the
+// driver. Each round fails only now and then on a faulty build, so the rounds are many.
+TEST_F(MeniscusProgram, ResizedThenDestroyedWindowEndsItCleanlyEveryTime) {
+  constexpr int ROUNDS = 150;
+  int failures = 0;
+  std::string failed;
+  for (int round = 0; round < ROUNDS; ++round) {
+    const Window window = MakeTestWindow(display_, 96, 72, MAGENTA);
+    ChildProcess child;
+    ASSERT_TRUE(child.Start({MeniscusPath(), "-window-id", HexId(window)}));
+    const auto drawnAt = [&](int32_t width) {
+      const ScreenPicture picture = ReadWindow(display_, window);
+      return picture.width == width && ShareUnlike(picture, MAGENTA) > 0.97;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return drawnAt(96); }, START_SECONDS)) << child.Output();
+    XResizeWindow(display_, window, 64, 48);
+    XSync(display_, False);
+    // A magenta window of the new size, then drawn over: the program has drawn at that size.
+    XSetWindowBackground(display_, window, MAGENTA);
+    XClearWindow(display_, window);
+    ASSERT_TRUE(WaitUntil([&] { return drawnAt(64); }, START_SECONDS)) << child.Output();
+    XDestroyWindow(display_, window);
+    XSync(display_, False);
+    int status = -1;
+    if (!child.WaitForExit(5, &status) || status != 0) {
+      ++failures;
+      failed += "round " + std::to_string(round) + ": status " + std::to_string(status) + " " +
+                child.Output() + "\n";
+    }
+  }
+  EXPECT_EQ(failures, 0) << failed;
+}
+
 TEST_F(MeniscusProgram, RootDrawsIntoTheVirtualRootThatXScreenSaverNames) {
   const Window window = MakeTestWindow(display_, 256, 192, MAGENTA);
   const ScreenPicture rootBefore = ReadWindow(display_, DefaultRootWindow(display_));
