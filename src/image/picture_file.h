@@ -17,19 +17,14 @@ constexpr int32_t PICTURE_MAX_SIDE = 16384;
 constexpr int64_t PICTURE_MAX_PIXELS = 64 * 1024 * 1024;
 
 // Loads the picture file into image: PNG everywhere, and what the Windows Imaging Component reads
-// (JPEG, BMP, GIF, TIFF) on Windows. HR_INVALIDARG for a null or empty path, a device name (CON,
-// NUL, COM1, ..., \\.\ and \\?\ paths) or a picture over the limits; HR_FAIL for a missing,
-// unreadable, non-regular, oversized, truncated or undecodable file; HR_OUTOFMEMORY. On failure
-// the image has no pixels.
+// (JPEG, BMP, GIF, TIFF) on Windows. HR_INVALIDARG for a null or empty path, on Windows a device
+// name (CON, NUL, COM1, ..., \\.\ and \\?\ paths), or a picture over the limits; HR_FAIL for a
+// missing, unreadable, non-regular, oversized, truncated or undecodable file; HR_OUTOFMEMORY. On
+// failure the image has no pixels.
 HResult LoadPictureFile(const char* path, Image* image);
 
-// True when the path names a device rather than a file: a \\.\ or \\?\ prefix, or a last
-// component that is a reserved device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$, CONOUT$),
-// with or without an extension, in any case.
-bool IsDevicePath(const char* path);
-
 // The checks every loader makes first: HR_POINTER without an image; otherwise the image is
-// emptied, and HR_INVALIDARG for a null or empty path or a device name, HR_OK to go on.
+// emptied, and HR_INVALIDARG for a null or empty path, HR_OK to go on.
 HResult BeginPictureLoad(const char* path, Image* image);
 
 // True when a width x height picture is within the limits above.

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/scoped_handle.h"
+#include "image/device_path_win.h"
 #include "image/image.h"
 #include "image/picture_file.h"
 
@@ -172,6 +173,9 @@ HResult LoadPictureFile(const char* path, Image* image) {
   const HResult begun = BeginPictureLoad(path, image);
   if (Failed(begun)) {
     return begun;
+  }
+  if (IsDevicePath(path)) {
+    return HR_INVALIDARG;
   }
   if (!IsPlainFileOfAllowedSize(path)) {
     return HR_FAIL;

@@ -36,30 +36,6 @@ void ExpectRowsFlipped(const Image& image, const std::vector<uint8_t>& expected)
   }
 }
 
-TEST(CustomImagePath, RecognisesDeviceNames) {
-  struct {
-    const char* path;
-    bool device;
-  } const cases[] = {
-      {"CON", true},
-      {"nul", true},
-      {"C:\\pictures\\com1.png", true},
-      {"lpt9.txt", true},
-      {"AUX .png", true},
-      {"conout$", true},
-      {"\\\\.\\PhysicalDrive0", true},
-      {"\\\\?\\C:\\pictures\\lake.png", true},
-      {"C:\\pictures\\lake.png", false},
-      {"console.png", false},
-      {"com10.png", false},
-      {"C:\\con\\lake.png", false},
-      {"nul_image.png", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(IsDevicePath(c.path), c.device) << c.path;
-  }
-}
-
 class CustomImageFile : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -94,6 +70,16 @@ TEST_F(CustomImageFile, LoadsAPictureFile) {
             HR_OK);
   EXPECT_EQ(image.width, 24);
   ExpectRowsFlipped(image, ReadFixture("filters_rgba.raw"));
+}
+
+// Windows' device names are plain file names here.
+TEST_F(CustomImageFile, LoadsFilesNamedLikeWindowsDevices) {
+  for (const char* name : {"aux.png", "con.png", "nul.png", "com1.png", "NUL"}) {
+    Image image;
+    EXPECT_EQ(LoadPictureFile(Write(name, ReadFixture("filters_rgba.png")).c_str(), &image), HR_OK)
+        << name;
+    EXPECT_TRUE(image.HasPixels()) << name;
+  }
 }
 
 // A file far larger than the picture in it: private ancillary chunks of 72 MB in all, which a
@@ -241,7 +227,6 @@ TEST_F(CustomImageFile, RefusesWhatIsNotAPictureFile) {
       {truncated, HR_FAIL},
       {"/dev/zero", HR_FAIL},
       {"", HR_INVALIDARG},
-      {"NUL", HR_INVALIDARG},
       {Write("empty.png", {}), HR_FAIL},
   };
   for (const auto& c : cases) {

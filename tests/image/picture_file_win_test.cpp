@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "image/device_path_win.h"
 #include "image/image.h"
 #include "image/picture_file.h"
 #include "support/png_file.h"
@@ -58,6 +59,30 @@ std::vector<uint8_t> SmallBmp() {
                           0,   0, 255, 255, 255, 255, 0, 0}; // top: red, white, padding
   bmp.insert(bmp.end(), rows, rows + sizeof rows);
   return bmp;
+}
+
+TEST(CustomImagePath, RecognisesDeviceNames) {
+  struct {
+    const char* path;
+    bool device;
+  } const cases[] = {
+      {"CON", true},
+      {"nul", true},
+      {"C:\\pictures\\com1.png", true},
+      {"lpt9.txt", true},
+      {"AUX .png", true},
+      {"conout$", true},
+      {"\\\\.\\PhysicalDrive0", true},
+      {"\\\\?\\C:\\pictures\\lake.png", true},
+      {"C:\\pictures\\lake.png", false},
+      {"console.png", false},
+      {"com10.png", false},
+      {"C:\\con\\lake.png", false},
+      {"nul_image.png", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsDevicePath(c.path), c.device) << c.path;
+  }
 }
 
 TEST_F(WicPicture, DecodesPngWithAlphaBottomRowFirst) {
