@@ -77,7 +77,11 @@ void DrawSurfaceWithBackground(LiquidSaver& saver) {
   if (texturing.textured) {
     saver.textures.Bind(&saver.background);
   }
-  DrawLiquidSurface(liquidGrid, texturing.sphereMapped, effectSettings.colorTweakEnabled != 0);
+  // Only the built-in sphere maps are drawn smooth; a custom one keeps the fixed coordinates.
+  const bool builtInSphereMap =
+      effectSettings.textureMode == TextureChromify || effectSettings.textureMode == TextureSky;
+  DrawLiquidSurface(liquidGrid, texturing.sphereMapped, effectSettings.colorTweakEnabled != 0,
+                    builtInSphereMap ? &saver.smoothReflection : nullptr);
 }
 
 void DrawFrameRate(LiquidSaver& saver) {
@@ -123,6 +127,7 @@ HResult LiquidSaver::Init(NativeWindow window, NativeDC dc) {
   drawableLayout = SingleViewportLayout(width, height);
   FindArrayLocking();
   KeepSceneMemoryBetweenFrames();
+  smoothReflection.Start(effectSettings.smoothReflections != 0);
   StartMovement();
   LoadImages(*this);
   frameRateCounter = FrameRateCounter{};
@@ -182,6 +187,7 @@ HResult LiquidSaver::Shutdown(NativeWindow, NativeDC dc) {
   StopStepWorkers();
   FreeDripPool();
   FreeLiquidGrid();
+  smoothReflection.Stop();
   ReleaseGLContext(dc, glContext);
   glContext = nullptr;
   return HR_OK;

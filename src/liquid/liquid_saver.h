@@ -4,6 +4,7 @@
 
 #include "image/image.h"
 #include "image/texture_manager.h"
+#include "liquid/smooth_reflection.h"
 #include "shell/saver_app.h"
 
 class LiquidSaver : public SaverApp {
@@ -32,6 +33,9 @@ public:
   // The whole drawable as one monitor, for a run that laid out no monitors (monitorLayout empty).
   MonitorLayout drawableLayout;
   TextureManager textures;
+  // The chrome and sky reflections for each pixel, while smoothReflections is on and the driver
+  // can.
+  SmoothReflection smoothReflection;
   Image background;
   Image font;
 };

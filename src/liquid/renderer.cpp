@@ -279,11 +279,13 @@ void SetSurfacePose(const SurfacePose& pose) {
   glTranslatef(-WORLD_WIDTH / 2, -WORLD_HEIGHT / 2, 0);
 }
 
-void DrawLiquidSurface(const LiquidGrid& grid, bool sphereMapped, bool colorTweakEnabled) {
+void DrawLiquidSurface(const LiquidGrid& grid, bool sphereMapped, bool colorTweakEnabled,
+                       const SmoothReflection* smoothReflection) {
   if (grid.positions == nullptr || grid.triangleIndices == nullptr) {
     return;
   }
-  SetTextureGeneration(sphereMapped);
+  const bool smooth = sphereMapped && smoothReflection != nullptr && smoothReflection->Active();
+  SetTextureGeneration(sphereMapped && !smooth);
   SetColorArray(grid, colorTweakEnabled);
   glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
   glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
@@ -293,7 +295,13 @@ void DrawLiquidSurface(const LiquidGrid& grid, bool sphereMapped, bool colorTwea
   if (arrayLocking.lock != nullptr) {
     arrayLocking.lock(0, grid.vertexCount);
   }
+  if (smooth) {
+    smoothReflection->Begin();
+  }
   glDrawElements(GL_TRIANGLES, grid.triangleIndexCount, GL_UNSIGNED_INT, grid.triangleIndices);
+  if (smooth) {
+    smoothReflection->End();
+  }
   if (arrayLocking.lock != nullptr) {
     arrayLocking.unlock();
   }

@@ -1,12 +1,14 @@
 // The drawing of the liquid surface in fixed-function OpenGL 1.1: the state that stays fixed for
 // a run, the camera transform of a frame, and the grid drawn in one call from the grid's arrays
-// and its triangle list. Acts on the current GL context only.
+// and its triangle list (with the smooth reflection's shaders where they run). Acts on the
+// current GL context only.
 #pragma once
 
 #include <cstdint>
 
 #include "liquid/liquid_grid.h"
 #include "liquid/movement.h"
+#include "liquid/smooth_reflection.h"
 
 // How the surface is textured in a frame.
 struct SurfaceTexturing {
@@ -84,5 +86,7 @@ void KeepSceneMemoryBetweenFrames();
 
 // Draws the grid in one call over its triangle list (the arrays locked when FindArrayLocking
 // found the extension), with the bound texture (or none, when GL_TEXTURE_2D is off), with the
-// colour array only when tinting is on.
-void DrawLiquidSurface(const LiquidGrid& grid, bool sphereMapped, bool colorTweakEnabled);
+// colour array only when tinting is on. A sphere map is reflected for each pixel through
+// smoothReflection when it is given and active, else through the fixed pipeline's coordinates.
+void DrawLiquidSurface(const LiquidGrid& grid, bool sphereMapped, bool colorTweakEnabled,
+                       const SmoothReflection* smoothReflection = nullptr);
