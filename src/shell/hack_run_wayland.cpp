@@ -163,6 +163,8 @@ struct Output {
   Proxy<wl_callback, wl_callback_destroy> frame;
   // Made once the compositor has given the surface its size.
   std::unique_ptr<EglTarget> target;
+  // The last simulation step this output has shown.
+  uint64_t shownStep = 0;
 };
 
 // The connection to the compositor, closed when it goes.
@@ -746,8 +748,10 @@ public:
   bool Initialised() const { return initialised_; }
 
 private:
-  // Draws the outputs that are ready when the next step is due; otherwise sets how long to wait
-  // for it (-1: until an output is ready).
+  // When the next step is due, takes it and draws it on every output that is ready; otherwise
+  // draws the current step on a ready output that has not shown it yet, or sets how long to wait
+  // for the step (-1: until an output is ready). So every output is drawn at its own rate, and
+  // the simulation steps at the fastest output's.
   bool DrawDueOutputs(int* timeoutMs) {
     const std::vector<Output*> ready = ReadyOutputs(session_);
     if (ready.empty()) {
@@ -763,16 +767,25 @@ private:
     if (now < delayUntilMs_ && delayUntilMs_ - now > waitMs) {
       waitMs = delayUntilMs_ - now;
     }
+    const Output* primary = session_.outputs.front().get();
     if (waitMs > 0) {
       *timeoutMs = static_cast<int>(std::ceil(waitMs));
+      for (Output* output : ready) {
+        if (output->shownStep != step_ &&
+            !DrawOutput(app_, session_, *output, false, output == primary)) {
+          return false;
+        }
+        output->shownStep = step_;
+      }
       return true;
     }
-    const Output* primary = session_.outputs.front().get();
+    ++step_;
     bool stepped = false;
     for (Output* output : ready) {
       if (!DrawOutput(app_, session_, *output, !stepped, output == primary)) {
         return false;
       }
+      output->shownStep = step_;
       stepped = true;
     }
     const double shown = ClockMs();
@@ -787,6 +800,7 @@ private:
   double delayUntilMs_ = 0;
   FramePacer pacer_;
   int32_t pacedRefresh_ = -1;
+  uint64_t step_ = 0;
   bool initialised_ = false;
 };
 
