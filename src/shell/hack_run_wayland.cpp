@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/clock.h"
+#include "ext-idle-notify-v1-client.h"
 #include "gl/gl_context_wayland.h"
 #include "image/desktop_snapshot_wayland.h"
 #include "shell/close_rules.h"
@@ -42,6 +43,10 @@ constexpr uint32_t LAYER_SHELL_VERSION = 4;
 constexpr uint32_t WM_BASE_VERSION = 2;
 constexpr uint32_t SCREENCOPY_VERSION = 3;
 constexpr uint32_t OUTPUT_MANAGER_VERSION = 2;
+constexpr uint32_t IDLE_NOTIFIER_VERSION = 1;
+// The quiet time after which the compositor's idle notification counts the user as away; the
+// first input after it ends the saver, wherever it went.
+constexpr uint32_t AWAY_MS = 1000;
 constexpr int32_t MILLIHERTZ_PER_HERTZ = 1000;
 constexpr double MICROSECONDS_PER_MS = 1000.0;
 
@@ -201,6 +206,9 @@ struct Session {
   Proxy<xdg_wm_base, xdg_wm_base_destroy> wmBase;
   Proxy<zwlr_screencopy_manager_v1, zwlr_screencopy_manager_v1_destroy> screencopy;
   Proxy<zxdg_output_manager_v1, zxdg_output_manager_v1_destroy> outputManager;
+  Proxy<ext_idle_notifier_v1, ext_idle_notifier_v1_destroy> idleNotifier;
+  Proxy<ext_idle_notification_v1, ext_idle_notification_v1_destroy> idleNotification;
+  bool away = false;
   EglConnection egl;
   std::vector<std::unique_ptr<Output>> outputs;
   CloseRules closeRules{true};
@@ -469,6 +477,30 @@ void OnSeatName(void*, wl_seat*, const char*) {}
 
 const wl_seat_listener SEAT_LISTENER = {OnSeatCapabilities, OnSeatName};
 
+// Input that reaches another client (a notification, a dialog that took the keyboard from a
+// fullscreen window) ends the saver too, where the compositor tells of activity: after a second
+// without input the user counts as away, and the next input anywhere brings them back.
+void OnIdled(void* data, ext_idle_notification_v1*) {
+  static_cast<Session*>(data)->away = true;
+}
+
+void OnResumed(void* data, ext_idle_notification_v1*) {
+  auto* session = static_cast<Session*>(data);
+  if (session->away) {
+    RequestEnd(session);
+  }
+}
+
+const ext_idle_notification_v1_listener IDLE_LISTENER = {OnIdled, OnResumed};
+
+void WatchActivity(Session* session) {
+  if (session->idleNotifier && session->seat && !session->idleNotification) {
+    session->idleNotification.reset(ext_idle_notifier_v1_get_idle_notification(
+        session->idleNotifier.get(), AWAY_MS, session->seat.get()));
+    ext_idle_notification_v1_add_listener(session->idleNotification.get(), &IDLE_LISTENER, session);
+  }
+}
+
 // --- Globals -------------------------------------------------------------------------------
 
 void AddOutput(Session* session, wl_registry* registry, uint32_t name, uint32_t version) {
@@ -495,6 +527,7 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
     session->seat.reset(static_cast<wl_seat*>(
         wl_registry_bind(registry, name, &wl_seat_interface, Bound(version, SEAT_VERSION))));
     wl_seat_add_listener(session->seat.get(), &SEAT_LISTENER, session);
+    WatchActivity(session);
   } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
     session->layerShell.reset(static_cast<zwlr_layer_shell_v1*>(wl_registry_bind(
         registry, name, &zwlr_layer_shell_v1_interface, Bound(version, LAYER_SHELL_VERSION))));
@@ -502,6 +535,10 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
     session->wmBase.reset(static_cast<xdg_wm_base*>(
         wl_registry_bind(registry, name, &xdg_wm_base_interface, Bound(version, WM_BASE_VERSION))));
     xdg_wm_base_add_listener(session->wmBase.get(), &WM_BASE_LISTENER, session);
+  } else if (std::strcmp(interface, ext_idle_notifier_v1_interface.name) == 0) {
+    session->idleNotifier.reset(static_cast<ext_idle_notifier_v1*>(wl_registry_bind(
+        registry, name, &ext_idle_notifier_v1_interface, Bound(version, IDLE_NOTIFIER_VERSION))));
+    WatchActivity(session);
   } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
     session->outputManager.reset(static_cast<zxdg_output_manager_v1*>(
         wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface,
