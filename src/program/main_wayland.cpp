@@ -16,18 +16,6 @@ namespace {
 
 constexpr const char* PROGRAM_NAME = "meniscus-wayland";
 
-// The report is laid out with CR LF for the Windows clipboard; a terminal wants LF.
-std::string WithUnixLineEnds(const std::string& text) {
-  std::string lines;
-  lines.reserve(text.size());
-  for (char c : text) {
-    if (c != '\r') {
-      lines += c;
-    }
-  }
-  return lines;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {

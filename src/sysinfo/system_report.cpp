@@ -68,3 +68,14 @@ std::string BuildSystemInfoReport(NativeWindow window) {
   parts.openGLText = DescribeOpenGL(window);
   return AssembleSystemInfoReport(parts);
 }
+
+std::string WithUnixLineEnds(const std::string& report) {
+  std::string lines;
+  lines.reserve(report.size());
+  for (char c : report) {
+    if (c != '\r') {
+      lines += c;
+    }
+  }
+  return lines;
+}

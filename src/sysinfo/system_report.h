@@ -11,6 +11,10 @@
 // Windows, see DescribeOpenGL).
 std::string BuildSystemInfoReport(NativeWindow window);
 
+// The report as a terminal wants it: its CR LF line ends, laid out for the Windows clipboard,
+// as LF.
+std::string WithUnixLineEnds(const std::string& report);
+
 // Puts the text on the clipboard as plain text: HR_OK, HR_FAIL (the clipboard cannot be opened,
 // emptied or filled), HR_OUTOFMEMORY, or HR_POINTER for a null text. Where the clipboard cannot
 // be opened it is left as it was. HR_NOTIMPL where there is no clipboard.

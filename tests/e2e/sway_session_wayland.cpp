@@ -71,21 +71,52 @@ ScreenPicture ReadPpm(const std::string& path) {
   return picture;
 }
 
+constexpr const char* WESTON = "/usr/bin/weston";
+constexpr const char* WESTON_SOCKET = "meniscus-weston";
+
+// A runtime folder below a new scratch folder, given to nobody when the test runs as root; the
+// words that run a program as that user in *asUser.
+bool MakeRuntimeFolder(std::string* folder, std::vector<std::string>* asUser) {
+  char pattern[] = "/tmp/meniscus_compositor_XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    return false;
+  }
+  *folder = pattern;
+  chmod(folder->c_str(), 0755);
+  const std::string runtime = *folder + "/run";
+  mkdir(runtime.c_str(), 0700);
+  if (geteuid() != 0) {
+    return true;
+  }
+  const passwd* user = getpwnam(UNPRIVILEGED_USER);
+  if (user == nullptr || chown(runtime.c_str(), user->pw_uid, user->pw_gid) != 0) {
+    return false;
+  }
+  *asUser = {SETPRIV, "--reuid=" + std::to_string(user->pw_uid),
+             "--regid=" + std::to_string(user->pw_gid), "--clear-groups"};
+  return true;
+}
+
+// Ends a compositor the session started, and removes its folder.
+void StopCompositor(ChildProcess* compositor, const std::string& folder) {
+  if (compositor->Running()) {
+    compositor->Signal(SIGTERM);
+    int status = 0;
+    if (!compositor->WaitForExit(COMMAND_SECONDS, &status)) {
+      compositor->Signal(SIGKILL);
+      compositor->WaitForExit(COMMAND_SECONDS, &status);
+    }
+  }
+  if (!folder.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+}
+
 } // namespace
 
 SwaySession::~SwaySession() {
-  if (sway_.Running()) {
-    sway_.Signal(SIGTERM);
-    int status = 0;
-    if (!sway_.WaitForExit(COMMAND_SECONDS, &status)) {
-      sway_.Signal(SIGKILL);
-      sway_.WaitForExit(COMMAND_SECONDS, &status);
-    }
-  }
-  if (!folder_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  StopCompositor(&sway_, folder_);
 }
 
 std::string SwaySession::MissingTool() {
@@ -99,15 +130,12 @@ std::string SwaySession::MissingTool() {
 
 bool SwaySession::Start(const std::vector<SwayOutput>& outputs, const std::string& config,
                         std::string* why) {
-  char pattern[] = "/tmp/meniscus_sway_XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    *why = "no temporary folder";
+  std::vector<std::string> argv;
+  if (!MakeRuntimeFolder(&folder_, &argv)) {
+    *why = "no runtime folder for sway, or it cannot be given to nobody";
     return false;
   }
-  folder_ = pattern;
-  chmod(folder_.c_str(), 0755);
   runtime_ = folder_ + "/run";
-  mkdir(runtime_.c_str(), 0700);
   std::ofstream file(folder_ + "/config");
   file << "xwayland disable\n";
   for (size_t k = 0; k < outputs.size(); ++k) {
@@ -118,16 +146,6 @@ bool SwaySession::Start(const std::vector<SwayOutput>& outputs, const std::strin
   file.close();
   chmod((folder_ + "/config").c_str(), 0644);
 
-  std::vector<std::string> argv;
-  if (geteuid() == 0) {
-    const passwd* user = getpwnam(UNPRIVILEGED_USER);
-    if (user == nullptr || chown(runtime_.c_str(), user->pw_uid, user->pw_gid) != 0) {
-      *why = "cannot give the runtime folder to nobody";
-      return false;
-    }
-    argv = {SETPRIV, "--reuid=" + std::to_string(user->pw_uid),
-            "--regid=" + std::to_string(user->pw_gid), "--clear-groups"};
-  }
   argv.insert(argv.end(), {SWAY, "--config", folder_ + "/config"});
   if (!sway_.Start(argv, {"XDG_RUNTIME_DIR=" + runtime_, "HOME=" + folder_, "WLR_BACKENDS=headless",
                           "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1", "DISPLAY=",
@@ -204,49 +222,8 @@ bool SwaySession::PressKey(const std::string& key) {
                   nullptr, ClientEnvironment()) == 0;
 }
 
-namespace {
-
-constexpr const char* WESTON = "/usr/bin/weston";
-constexpr const char* WESTON_SOCKET = "meniscus-weston";
-
-// A runtime folder below a new scratch folder, given to nobody when the test runs as root; the
-// words that run a program as that user in *asUser.
-bool MakeRuntimeFolder(std::string* folder, std::vector<std::string>* asUser) {
-  char pattern[] = "/tmp/meniscus_compositor_XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    return false;
-  }
-  *folder = pattern;
-  chmod(folder->c_str(), 0755);
-  const std::string runtime = *folder + "/run";
-  mkdir(runtime.c_str(), 0700);
-  if (geteuid() != 0) {
-    return true;
-  }
-  const passwd* user = getpwnam(UNPRIVILEGED_USER);
-  if (user == nullptr || chown(runtime.c_str(), user->pw_uid, user->pw_gid) != 0) {
-    return false;
-  }
-  *asUser = {SETPRIV, "--reuid=" + std::to_string(user->pw_uid),
-             "--regid=" + std::to_string(user->pw_gid), "--clear-groups"};
-  return true;
-}
-
-} // namespace
-
 WestonSession::~WestonSession() {
-  if (weston_.Running()) {
-    weston_.Signal(SIGTERM);
-    int status = 0;
-    if (!weston_.WaitForExit(COMMAND_SECONDS, &status)) {
-      weston_.Signal(SIGKILL);
-      weston_.WaitForExit(COMMAND_SECONDS, &status);
-    }
-  }
-  if (!folder_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  StopCompositor(&weston_, folder_);
 }
 
 std::string WestonSession::MissingTool() {
