@@ -123,6 +123,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, WaylandStopSignal,
 struct EndingInput {
   const char* name;
   const char* pointerAction; // for the virtual-pointer helper, or null for a key
+  // How long the virtual keyboard is there before its key goes down, so that the saver has bound
+  // it and sees the key as a key event of its own.
+  int keyboardFirstMs;
 };
 
 std::ostream& operator<<(std::ostream& out, const EndingInput& c) {
@@ -147,7 +150,7 @@ TEST_P(WaylandEndingInput, EndsTheSaver) {
   const bool ended = WaitUntil(
       [&] {
         if (GetParam().pointerAction == nullptr) {
-          sway_.PressKey("a");
+          sway_.PressKey("a", GetParam().keyboardFirstMs);
         }
         return saver_.WaitForExit(0.5, &status);
       },
@@ -158,10 +161,31 @@ TEST_P(WaylandEndingInput, EndsTheSaver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, WaylandEndingInput,
-                         ::testing::Values(EndingInput{"Key", nullptr},
-                                           EndingInput{"Button", "button"},
-                                           EndingInput{"PointerMotion", "move"}),
+                         ::testing::Values(EndingInput{"Key", nullptr, 1000},
+                                           EndingInput{"Button", "button", 0},
+                                           EndingInput{"PointerMotion", "move", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A key already down when the saver takes the keyboard ends it at once, not at its release: some
+// compositors (mutter) deliver the key that woke the screen only in wl_keyboard.enter.
+TEST_F(WaylandProgram, AKeyHeldWhenItStartsEndsItBeforeTheRelease) {
+  ChildProcess held;
+  ASSERT_TRUE(held.Start({"/usr/bin/wtype", "-P", "a", "-s", "8000", "-p", "a"},
+                         sway_.ClientEnvironment()));
+  // sway lists the virtual keyboard once it has taken wtype's requests, the key's press among
+  // them.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::string inputs;
+        RunToEnd({"/usr/bin/swaymsg", "-t", "get_inputs"}, END_SECONDS, &inputs,
+                 sway_.ClientEnvironment());
+        return inputs.find("\"type\": \"keyboard\"") != std::string::npos;
+      },
+      END_SECONDS));
+  StartSaver();
+  EXPECT_EQ(EndStatus(), 0) << saver_.Output();
+  EXPECT_TRUE(held.Running()) << "the saver ended only when the key was released";
+}
 
 // An output that comes while it runs gets a surface of its own, and the others go on. (sway 1.7's
 // headless outputs cannot be disabled or unplugged, so an output's going is not seen here.)

@@ -217,9 +217,14 @@ ScreenPicture SwaySession::Screenshot(const std::string& output) {
   return ReadPpm(path);
 }
 
-bool SwaySession::PressKey(const std::string& key) {
-  return RunToEnd({WTYPE, "-P", key, "-s", std::to_string(KEY_HOLD_MS), "-p", key}, COMMAND_SECONDS,
-                  nullptr, ClientEnvironment()) == 0;
+bool SwaySession::PressKey(const std::string& key, int keyboardFirstMs) {
+  std::vector<std::string> argv = {WTYPE};
+  // wtype refuses a sleep of 0.
+  if (keyboardFirstMs > 0) {
+    argv.insert(argv.end(), {"-s", std::to_string(keyboardFirstMs)});
+  }
+  argv.insert(argv.end(), {"-P", key, "-s", std::to_string(KEY_HOLD_MS), "-p", key});
+  return RunToEnd(argv, COMMAND_SECONDS, nullptr, ClientEnvironment()) == 0;
 }
 
 WestonSession::~WestonSession() {

@@ -34,8 +34,9 @@ public:
 
   // What the output shows now; an empty picture when grim cannot read it.
   ScreenPicture Screenshot(const std::string& output);
-  // Holds `key` (an X keysym name such as "a") down for 300 ms through wtype's virtual keyboard.
-  bool PressKey(const std::string& key);
+  // Holds `key` (an X keysym name such as "a") down for 300 ms through wtype's virtual keyboard,
+  // pressed once the keyboard has been there for keyboardFirstMs.
+  bool PressKey(const std::string& key, int keyboardFirstMs = 0);
 
   // The environment a client of this sway runs with.
   std::vector<std::string> ClientEnvironment() const;
