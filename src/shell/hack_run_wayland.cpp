@@ -139,6 +139,14 @@ void ReleasePointer(wl_pointer* pointer) {
   }
 }
 
+void ReleaseTouch(wl_touch* touch) {
+  if (wl_touch_get_version(touch) >= WL_TOUCH_RELEASE_SINCE_VERSION) {
+    wl_touch_release(touch);
+  } else {
+    wl_touch_destroy(touch);
+  }
+}
+
 struct Session;
 
 // One output and what this program shows on it.
@@ -202,6 +210,7 @@ struct Session {
   Proxy<wl_seat, wl_seat_destroy> seat;
   Proxy<wl_keyboard, ReleaseKeyboard> keyboard;
   Proxy<wl_pointer, ReleasePointer> pointer;
+  Proxy<wl_touch, ReleaseTouch> touch;
   Proxy<zwlr_layer_shell_v1, zwlr_layer_shell_v1_destroy> layerShell;
   Proxy<xdg_wm_base, xdg_wm_base_destroy> wmBase;
   Proxy<zwlr_screencopy_manager_v1, zwlr_screencopy_manager_v1_destroy> screencopy;
@@ -454,6 +463,25 @@ const wl_pointer_listener POINTER_LISTENER = {
     OnPointerEnter, OnPointerLeave, OnPointerMotion, OnButton,       OnAxis,
     OnPointerFrame, OnAxisSource,   OnAxisStop,      OnAxisDiscrete, OnAxisDiscrete};
 
+// A finger on a touch screen ends it as a button does.
+void OnTouchDown(void* data, wl_touch*, uint32_t, uint32_t, wl_surface*, int32_t, wl_fixed_t,
+                 wl_fixed_t) {
+  auto* session = static_cast<Session*>(data);
+  if (session->closeRules.OnKeyOrButton()) {
+    RequestEnd(session);
+  }
+}
+
+void OnTouchUp(void*, wl_touch*, uint32_t, uint32_t, int32_t) {}
+void OnTouchMotion(void*, wl_touch*, uint32_t, int32_t, wl_fixed_t, wl_fixed_t) {}
+void OnTouchFrameOrCancel(void*, wl_touch*) {}
+void OnTouchShape(void*, wl_touch*, int32_t, wl_fixed_t, wl_fixed_t) {}
+void OnTouchOrientation(void*, wl_touch*, int32_t, wl_fixed_t) {}
+
+const wl_touch_listener TOUCH_LISTENER = {
+    OnTouchDown,          OnTouchUp,    OnTouchMotion,     OnTouchFrameOrCancel,
+    OnTouchFrameOrCancel, OnTouchShape, OnTouchOrientation};
+
 // Devices come and go with the seat's capabilities (an injected keyboard lives a moment only).
 void OnSeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities) {
   auto* session = static_cast<Session*>(data);
@@ -470,6 +498,13 @@ void OnSeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities) {
     wl_pointer_add_listener(session->pointer.get(), &POINTER_LISTENER, session);
   } else if (!pointer) {
     session->pointer.reset();
+  }
+  const bool touch = (capabilities & WL_SEAT_CAPABILITY_TOUCH) != 0;
+  if (touch && !session->touch) {
+    session->touch.reset(wl_seat_get_touch(seat));
+    wl_touch_add_listener(session->touch.get(), &TOUCH_LISTENER, session);
+  } else if (!touch) {
+    session->touch.reset();
   }
 }
 

@@ -12,9 +12,9 @@
 // output is drawn when the compositor's frame callback says it is shown, and the others that are
 // ready at that time draw the same step through Render. Shutdown at the end.
 //
-// A key (pressed or released, or already held when the keyboard enters), a mouse button, or the
-// mouse-move rule of CloseRules ends it with HACK_EXIT_OK, and so do the compositor closing a
-// fullscreen window and, where the compositor offers ext-idle-notify, input that went to another
+// A key (pressed or released, or already held when the keyboard enters), a mouse button, a touch,
+// or the mouse-move rule of CloseRules ends it with HACK_EXIT_OK, and so do the compositor closing
+// a fullscreen window and, where the compositor offers ext-idle-notify, input that went to another
 // client once a second passed without any. SIGTERM and SIGINT end it by the signal, after the
 // clean-up. It ends with HACK_EXIT_FAILED and a message on standard error when it cannot start (no
 // compositor, no layer shell without --fullscreen, no OpenGL) or when the compositor goes away.

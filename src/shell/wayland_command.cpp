@@ -60,7 +60,7 @@ std::string WaylandUsage(const char* program, const EffectOptionTable& effect) {
   text += "\nOther:\n";
   text += UsageLine("--sysinfo", "print the system report (for support mails) and end");
   text += UsageLine("--help", "print this text and end");
-  text += "\nAny key, a mouse button, or moving the mouse ends it, and so do SIGTERM and\n"
+  text += "\nAny key, a mouse button, a touch, or moving the mouse ends it, and so do SIGTERM\nand "
           "SIGINT. Every option may be written with one dash or two; wrong values are\n"
           "refused with a message and exit status 2.\n"
           "\nIt does not watch for idleness itself: let the idle daemon start it, and leave\n"
