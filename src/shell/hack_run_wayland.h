@@ -8,9 +8,10 @@
 
 // Connects to the compositor in $WAYLAND_DISPLAY, lets the application take its desktop snapshot
 // (Prepare) before any surface of its own is shown, gives every output a surface, calls Init on
-// the first one to be configured, then one Update (one Step) per frame for all outputs: each
-// output is drawn when the compositor's frame callback says it is shown, and the others that are
-// ready at that time draw the same step through Render. Shutdown at the end.
+// the first one to be configured, then draws each output when its frame callback says the last
+// frame is shown: Update (one Step) on the first ready output when the next step is due, at the
+// fastest output's refresh rate through the frame pacer, and Render of the newest step on the
+// others, so every output runs at its own rate. Shutdown at the end.
 //
 // A key (pressed or released, or already held when the keyboard enters), a mouse button, a touch,
 // or the mouse-move rule of CloseRules ends it with HACK_EXIT_OK, and so do the compositor closing
