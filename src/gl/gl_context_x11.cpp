@@ -82,11 +82,20 @@ extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root
   return libraryGeometry(display, drawable, root, x, y, width, height, border, depth);
 }
 
-XVisualInfo* ChooseGLVisual(Display* display, int screen) {
+XVisualInfo* ChooseGLVisual(Display* display, int screen, const VisualWish& wish) {
   XVisualInfo wanted = {};
   wanted.screen = screen;
+  long mask = VisualScreenMask;
+  if (wish.visualClass >= 0) {
+    wanted.c_class = wish.visualClass;
+    mask |= VisualClassMask;
+  }
+  if (wish.id != 0) {
+    wanted.visualid = wish.id;
+    mask |= VisualIDMask;
+  }
   int count = 0;
-  XVisualInfo* visuals = XGetVisualInfo(display, VisualScreenMask, &wanted, &count);
+  XVisualInfo* visuals = XGetVisualInfo(display, mask, &wanted, &count);
   if (visuals == nullptr) {
     return nullptr;
   }

@@ -13,7 +13,13 @@ struct X11Surface {
   bool doubleBuffered = true;
 };
 
+// What the user asked of the visual (-visual): any, one class (TrueColor, ...), or one id.
+struct VisualWish {
+  int visualClass = -1; // -1 for any
+  VisualID id = 0;      // 0 for any
+};
+
 // The visual the program's own window is made with: of the screen's visuals that OpenGL draws
-// into, the best by ScorePixelFormat, the first of equals. Null when there is none; free it with
-// XFree.
-XVisualInfo* ChooseGLVisual(Display* display, int screen);
+// into and that fit the wish, the best by ScorePixelFormat, the first of equals. Null when there
+// is none; free it with XFree.
+XVisualInfo* ChooseGLVisual(Display* display, int screen, const VisualWish& wish = VisualWish{});

@@ -19,10 +19,8 @@ struct TextureName {
 };
 
 constexpr TextureName TEXTURE_NAMES[] = {
-    {"desktop", TextureDesktop},
-    {"chromify", TextureChromify},
-    {"sky", TextureSky},
-    {"white", TextureWhite},
+    {"desktop", TextureDesktop}, {"chromify", TextureChromify}, {"sky", TextureSky},
+    {"white", TextureWhite},     {"picture", TextureCustom},
 };
 
 bool SameNameIgnoringCase(const char* text, const char* name) {
@@ -34,7 +32,24 @@ bool SameNameIgnoringCase(const char* text, const char* name) {
   return *text == '\0' && *name == '\0';
 }
 
-// A built-in background by name, or else the path of a picture file.
+// The path of the picture file; false with a message when it cannot be kept.
+bool StorePicturePath(const char* option, const char* value, std::string* message) {
+  const size_t length = std::strlen(value);
+  if (length == 0) {
+    *message = std::string(option) + " takes a picture file, not \"\"";
+    return false;
+  }
+  if (length >= CUSTOM_IMAGE_PATH_SIZE) {
+    *message = std::string(option) + ": the picture's path is longer than " +
+               std::to_string(CUSTOM_IMAGE_PATH_SIZE - 1) + " characters";
+    return false;
+  }
+  std::memcpy(effectSettings.customImagePath, value, length + 1);
+  return true;
+}
+
+// A built-in background by name, "picture" for the file --picture names, or else (as older
+// command lines give it) the path of a picture file.
 bool ApplyTexture(const char* value, std::string* message) {
   for (const TextureName& texture : TEXTURE_NAMES) {
     if (SameNameIgnoringCase(value, texture.name)) {
@@ -42,19 +57,24 @@ bool ApplyTexture(const char* value, std::string* message) {
       return true;
     }
   }
-  const size_t length = std::strlen(value);
-  if (length == 0) {
-    *message = "--texture takes chromify, sky, white, desktop or a picture file, not \"\"";
+  if (value[0] == '\0') {
+    *message = "--texture takes chromify, sky, white, desktop or picture, not \"\"";
     return false;
   }
-  if (length >= CUSTOM_IMAGE_PATH_SIZE) {
-    *message = "--texture: the picture's path is longer than " +
-               std::to_string(CUSTOM_IMAGE_PATH_SIZE - 1) + " characters";
+  if (!StorePicturePath("--texture", value, message)) {
     return false;
   }
-  std::memcpy(effectSettings.customImagePath, value, length + 1);
   effectSettings.textureMode = TextureCustom;
   return true;
+}
+
+// The picture file, shown while --texture is picture; an empty value names none.
+bool ApplyPicture(const char* value, std::string* message) {
+  if (value[0] == '\0') {
+    effectSettings.customImagePath[0] = '\0';
+    return true;
+  }
+  return StorePicturePath("--picture", value, message);
 }
 
 EffectOption Number(const char* name, const char* help, const char* defaultText, double low,
@@ -81,17 +101,37 @@ EffectOption Switch(const char* name, const char* help, const char* defaultText,
   return option;
 }
 
-EffectOption Colour(const char* name, const char* help, const char* defaultText, int32_t* target) {
-  EffectOption option{name, EffectOptionKind::Colour, "#RRGGBB", help, defaultText};
+// A whole number in hundredths or other parts, for the settings program's integer controls.
+EffectOption Scaled(const char* name, const char* help, const char* defaultText, double low,
+                    double high, double scale, float* target) {
+  EffectOption option{name, EffectOptionKind::ScaledInteger, "N", help, defaultText};
+  option.low = low;
+  option.high = high;
+  option.scale = scale;
+  option.number = target;
+  return option;
+}
+
+// The stored colours: read so that older command lines still run, used by no drawing.
+EffectOption KeptColour(const char* name, const char* defaultText, int32_t* target) {
+  EffectOption option{name, EffectOptionKind::Colour, "COLOUR", "", defaultText};
   option.integer = target;
+  option.withoutEffect = true;
   return option;
 }
 
 EffectOption Texture() {
-  EffectOption option{"texture", EffectOptionKind::Custom, "chromify|sky|white|desktop|FILE",
-                      "what the surface reflects or shows; FILE is a PNG or JPEG picture",
+  EffectOption option{"texture", EffectOptionKind::Custom, "chromify|sky|white|desktop|picture",
+                      "what the surface reflects or shows; picture is the file of --picture",
                       "chromify"};
   option.apply = ApplyTexture;
+  return option;
+}
+
+EffectOption Picture() {
+  EffectOption option{"picture", EffectOptionKind::Custom, "FILE",
+                      "a PNG or JPEG picture, shown with --texture picture", ""};
+  option.apply = ApplyPicture;
   return option;
 }
 
@@ -105,12 +145,15 @@ EffectOptionTable LiquidOptionTable() {
   static const EffectOption options[] = {
       Number("complexity", "grid columns across the surface", "100", 20, 640, &s.complexity),
       Number("speed", "speed of the waves", "0.8", 0.1, 3.0, &s.speedScaling),
+      Scaled("speed-percent", "the same in hundredths", "80", 10, 300, 100, &s.speedScaling),
       Integer("drips", "most drips at once", "3", 0, MAX_DRIPS_LIMIT, &s.maxDrips),
       Number("wave-height", "height of the waves", "5", 0, 20, &s.waveHeight),
       Texture(),
-      Switch("color-tweak", "tint the surface by its heights", "on", &s.colorTweakEnabled),
-      Colour("min-color", "colour of the lowest points", "#000000", &s.minColor),
-      Colour("max-color", "colour of the highest points", "#ffffff", &s.maxColor),
+      Picture(),
+      Switch("color-tweak", "tint each drip's rings with a hue of its own, chosen at random", "on",
+             &s.colorTweakEnabled),
+      KeptColour("min-color", "#000000", &s.minColor),
+      KeptColour("max-color", "#ffffff", &s.maxColor),
       Switch("smooth-reflections",
              "compute the chrome and sky reflections for each pixel (OpenGL 2.0)", "off",
              &s.smoothReflections),
@@ -129,6 +172,7 @@ EffectOptionTable LiquidOptionTable() {
              &s.rotateZTime),
       Number("zoom-amplitude", "zoom, tenths (7.8 just fills the screen)", "7.8", 0.1, 100,
              &s.zoomAmplitude),
+      Scaled("zoom-hundredths", "the same in hundredths", "78", 1, 1000, 10, &s.zoomAmplitude),
       Number("zoom-time", "period of the zoom, 0 for a fixed zoom", "0", 0, LONGEST_TIME,
              &s.zoomTime),
   };

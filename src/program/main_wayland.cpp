@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
                  message.c_str(), PROGRAM_NAME);
     return HACK_EXIT_USAGE;
   }
+  for (const std::string& warning : command.warnings) {
+    std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, warning.c_str());
+  }
   if (command.help) {
     std::fputs(WaylandUsage(PROGRAM_NAME, options).c_str(), stdout);
     return HACK_EXIT_OK;

@@ -7,6 +7,7 @@
 #include "liquid/liquid_options.h"
 #include "liquid/liquid_saver.h"
 #include "liquid/liquid_settings.h"
+#include "shell/colour_name_x11.h"
 #include "shell/hack_options.h"
 #include "shell/hack_run.h"
 #include "sysinfo/system_report.h"
@@ -19,13 +20,17 @@ constexpr const char* PROGRAM_NAME = "meniscus";
 
 int main(int argc, char** argv) {
   LiquidSaver saver;
-  const EffectOptionTable options = LiquidOptionTable();
+  EffectOptionTable options = LiquidOptionTable();
+  options.readColourName = ReadXColourName;
   HackCommand command;
   std::string message;
   if (!ParseHackCommandLine(argc, argv, options, &command, &message)) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", PROGRAM_NAME,
                  message.c_str(), PROGRAM_NAME);
     return HACK_EXIT_USAGE;
+  }
+  for (const std::string& warning : command.warnings) {
+    std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, warning.c_str());
   }
   if (command.help) {
     std::fputs(HackUsage(PROGRAM_NAME, options).c_str(), stdout);

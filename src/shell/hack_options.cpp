@@ -1,6 +1,7 @@
 // Reading the X11 program's command line: the hack contract's own options, then the effect's
-// table. Values are checked completely (the whole text must read, and fall in range) so that a
-// typing slip is refused instead of silently becoming a default.
+// table. Values are checked completely (the whole text must read, and fall in range); one that
+// does not is said and replaced by the option's default, as stock hacks do, while an option
+// that does not exist ends the program.
 #include "shell/hack_options.h"
 
 #include <cerrno>
@@ -73,27 +74,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-// #RRGGBB as the store keeps colours: 0x00BBGGRR.
-bool ReadColour(const char* text, int32_t* colour) {
-  if (text[0] == '#') {
-    ++text;
-  }
-  if (std::strlen(text) != 6) {
-    return false;
-  }
-  int32_t channels[3] = {};
-  for (int c = 0; c < 3; ++c) {
-    const int high = HexDigit(text[c * 2]);
-    const int low = HexDigit(text[c * 2 + 1]);
-    if (high < 0 || low < 0) {
-      return false;
-    }
-    channels[c] = high * 16 + low;
-  }
-  *colour = channels[0] | (channels[1] << 8) | (channels[2] << 16);
-  return true;
-}
-
 // Shortest text for a range end: 20, 0.1, 3.
 std::string NumberText(double value) {
   char text[32];
@@ -110,38 +90,77 @@ bool Refuse(std::string* message, const std::string& text) {
   return false;
 }
 
-bool ApplyEffectOption(const EffectOption& option, const char* value, std::string* message) {
+// The refusal of a value: what the option takes.
+std::string Accepted(const EffectOption& option) {
   const std::string name = std::string("--") + option.name;
+  switch (option.kind) {
+  case EffectOptionKind::Number:
+    return name + " takes a number from " + NumberText(option.low) + " to " +
+           NumberText(option.high);
+  case EffectOptionKind::Integer:
+  case EffectOptionKind::ScaledInteger:
+    return name + " takes a whole number from " + NumberText(option.low) + " to " +
+           NumberText(option.high);
+  case EffectOptionKind::Colour:
+    return name + " takes a colour (#RRGGBB, rgb:R/G/B or a name)";
+  case EffectOptionKind::Custom:
+  case EffectOptionKind::Switch:
+    break;
+  }
+  return name;
+}
+
+// Stores the value into the option's target; false (message set for Custom) when it does not
+// read or lies out of range.
+bool StoreEffectValue(const EffectOption& option, const char* value, ColourNameReader readName,
+                      std::string* message) {
   switch (option.kind) {
   case EffectOptionKind::Number: {
     double read = 0;
     if (!ReadDouble(value, &read) || read < option.low || read > option.high) {
-      return Refuse(message, name + " takes a number from " + NumberText(option.low) + " to " +
-                                 NumberText(option.high) + ", not " + Quoted(value));
+      return false;
     }
     *option.number = static_cast<float>(read);
     return true;
   }
-  case EffectOptionKind::Integer: {
+  case EffectOptionKind::Integer:
+  case EffectOptionKind::ScaledInteger: {
     int64_t read = 0;
     if (!ReadInteger(value, &read) || read < option.low || read > option.high) {
-      return Refuse(message, name + " takes a whole number from " + NumberText(option.low) +
-                                 " to " + NumberText(option.high) + ", not " + Quoted(value));
+      return false;
     }
-    *option.integer = static_cast<int32_t>(read);
+    if (option.kind == EffectOptionKind::Integer) {
+      *option.integer = static_cast<int32_t>(read);
+    } else {
+      *option.number = static_cast<float>(static_cast<double>(read) / option.scale);
+    }
     return true;
   }
   case EffectOptionKind::Colour:
-    if (!ReadColour(value, option.integer)) {
-      return Refuse(message, name + " takes a colour as #RRGGBB, not " + Quoted(value));
-    }
-    return true;
+    return ReadColourSpec(value, readName, option.integer);
   case EffectOptionKind::Custom:
     return option.apply(value, message);
   case EffectOptionKind::Switch:
     break;
   }
-  return Refuse(message, name + " takes no value");
+  return false;
+}
+
+// A value that does not read leaves the option at its default, and says so.
+void ApplyEffectOption(const EffectOption& option, const char* value, ColourNameReader readName,
+                       std::vector<std::string>* warnings) {
+  std::string refusal;
+  if (StoreEffectValue(option, value, readName, &refusal)) {
+    return;
+  }
+  if (refusal.empty()) {
+    refusal = Accepted(option) + ", not " + Quoted(value);
+  }
+  std::string ignored;
+  StoreEffectValue(option, option.defaultText, readName, &ignored);
+  warnings->push_back(refusal + (option.defaultText[0] != '\0'
+                                     ? std::string("; using the default, ") + option.defaultText
+                                     : std::string("; ignored")));
 }
 
 // The effect's option of that name, or a switch's "no-" form (*negated set).
@@ -165,38 +184,36 @@ const EffectOption* FindEffectOption(const EffectOptionTable& effect, const std:
   return nullptr;
 }
 
-bool ReadGeometry(const char* text, int32_t* width, int32_t* height) {
-  int64_t sides[2] = {};
-  const char* cursor = text;
-  for (int k = 0; k < 2; ++k) {
-    char* end = nullptr;
-    if (*cursor < '0' || *cursor > '9') {
-      return false;
-    }
-    errno = 0;
-    sides[k] = std::strtoll(cursor, &end, 10);
-    if (errno == ERANGE || sides[k] < 1 || sides[k] > MAX_HACK_WINDOW_SIDE) {
-      return false;
-    }
-    cursor = end;
-    if (k == 0) {
-      if (*cursor != 'x' && *cursor != 'X') {
-        return false;
-      }
-      ++cursor;
-    }
-  }
-  if (*cursor != '\0') {
+// A decimal number from the cursor on, within [low, high]; false for none.
+bool ReadBoundedNumber(const char** cursor, int64_t low, int64_t high, int64_t* value) {
+  if (**cursor < '0' || **cursor > '9') {
     return false;
   }
-  *width = static_cast<int32_t>(sides[0]);
-  *height = static_cast<int32_t>(sides[1]);
+  char* end = nullptr;
+  errno = 0;
+  *value = std::strtoll(*cursor, &end, 10);
+  *cursor = end;
+  return errno != ERANGE && *value >= low && *value <= high;
+}
+
+// "+X" or "-X" from the cursor on; *negative for "-".
+bool ReadOffset(const char** cursor, int32_t* offset, bool* negative) {
+  if (**cursor != '+' && **cursor != '-') {
+    return false;
+  }
+  *negative = **cursor == '-';
+  ++*cursor;
+  int64_t value = 0;
+  if (!ReadBoundedNumber(cursor, 0, MAX_HACK_WINDOW_SIDE, &value)) {
+    return false;
+  }
+  *offset = static_cast<int32_t>(value);
   return true;
 }
 
 // The contract's options that take a value. Returns false with a message when the value is bad.
 bool ApplyHackValue(const std::string& name, const char* value, HackCommand* command,
-                    std::string* message) {
+                    std::vector<std::string>* warnings, std::string* message) {
   if (name == "window-id") {
     if (!ParseWindowId(value, &command->windowId)) {
       return Refuse(message, "-window-id takes a window number (decimal, or hexadecimal after "
@@ -207,12 +224,27 @@ bool ApplyHackValue(const std::string& name, const char* value, HackCommand* com
     return true;
   }
   if (name == "delay") {
-    return ReadFrameDelay(value, &command->delayMicroseconds, message);
+    ReadFrameDelay(value, DEFAULT_HACK_DELAY_MICROSECONDS, &command->delayMicroseconds, warnings);
+    return true;
+  }
+  if (name == "display") {
+    command->displayName = value;
+    return true;
+  }
+  if (name == "visual") {
+    command->visualName = value;
+    return true;
   }
   // geometry
-  if (!ReadGeometry(value, &command->windowWidth, &command->windowHeight)) {
-    return Refuse(message, "-geometry takes WIDTHxHEIGHT, each from 1 to " +
-                               std::to_string(MAX_HACK_WINDOW_SIDE) + ", not " + Quoted(value));
+  if (!ReadWindowGeometry(value, &command->windowWidth, &command->windowHeight,
+                          &command->placement)) {
+    warnings->push_back("-geometry takes WIDTHxHEIGHT+X+Y, sides from 1 to " +
+                        std::to_string(MAX_HACK_WINDOW_SIDE) + ", not " + Quoted(value) +
+                        "; using the default, " + std::to_string(DEFAULT_HACK_WINDOW_WIDTH) + "x" +
+                        std::to_string(DEFAULT_HACK_WINDOW_HEIGHT));
+    command->windowWidth = DEFAULT_HACK_WINDOW_WIDTH;
+    command->windowHeight = DEFAULT_HACK_WINDOW_HEIGHT;
+    command->placement = WindowPlacement{};
   }
   return true;
 }
@@ -231,14 +263,20 @@ bool ApplyHackFlag(const std::string& name, HackCommand* command) {
     command->help = true;
   } else if (name == "sysinfo") {
     command->systemInfo = true;
-  } else {
+  } else if (name == "install") {
+    command->installColormap = true;
+  } else if (name == "sync") {
+    command->synchronous = true;
+  } else if (name != "mono" && name != "pair") {
+    // -mono and -pair are taken and ignored: the surface is drawn in colour, in one window.
     return false;
   }
   return true;
 }
 
 bool TakesHackValue(const std::string& name) {
-  return name == "window-id" || name == "delay" || name == "geometry";
+  return name == "window-id" || name == "delay" || name == "geometry" || name == "display" ||
+         name == "visual";
 }
 
 // The hack contract's options, as the shared reader asks for them.
@@ -248,7 +286,7 @@ public:
   bool TakesValue(const std::string& name) const override { return TakesHackValue(name); }
   bool ApplyFlag(const std::string& name) override { return ApplyHackFlag(name, command_); }
   bool ApplyValue(const std::string& name, const char* value, std::string* message) override {
-    return ApplyHackValue(name, value, command_, message);
+    return ApplyHackValue(name, value, command_, &warnings, message);
   }
 
 private:
@@ -321,14 +359,49 @@ bool ParseWindowId(const char* text, uint64_t* id) {
   return true;
 }
 
-bool ReadFrameDelay(const char* value, int64_t* microseconds, std::string* message) {
+void ReadFrameDelay(const char* value, int64_t defaultMicroseconds, int64_t* microseconds,
+                    std::vector<std::string>* warnings) {
   int64_t read = 0;
   if (!ReadInteger(value, &read) || read < 0 || read > MAX_HACK_DELAY_MICROSECONDS) {
-    return Refuse(message, "-delay takes microseconds from 0 to " +
-                               std::to_string(MAX_HACK_DELAY_MICROSECONDS) + ", not " +
-                               Quoted(value));
+    warnings->push_back("-delay takes microseconds from 0 to " +
+                        std::to_string(MAX_HACK_DELAY_MICROSECONDS) + ", not " + Quoted(value) +
+                        "; using the default, " + std::to_string(defaultMicroseconds));
+    read = defaultMicroseconds;
   }
   *microseconds = read;
+}
+
+bool ReadWindowGeometry(const char* text, int32_t* width, int32_t* height,
+                        WindowPlacement* placement) {
+  const char* cursor = text[0] == '=' ? text + 1 : text;
+  int64_t sides[2] = {*width, *height};
+  const bool sized = *cursor >= '0' && *cursor <= '9';
+  if (sized) {
+    if (!ReadBoundedNumber(&cursor, 1, MAX_HACK_WINDOW_SIDE, &sides[0]) ||
+        (*cursor != 'x' && *cursor != 'X')) {
+      return false;
+    }
+    ++cursor;
+    if (!ReadBoundedNumber(&cursor, 1, MAX_HACK_WINDOW_SIDE, &sides[1])) {
+      return false;
+    }
+  }
+  WindowPlacement placed;
+  if (*cursor != '\0') {
+    if (!ReadOffset(&cursor, &placed.x, &placed.fromRight) ||
+        !ReadOffset(&cursor, &placed.y, &placed.fromBottom)) {
+      return false;
+    }
+    placed.given = true;
+  }
+  if (*cursor != '\0' || (!sized && !placed.given)) {
+    return false;
+  }
+  *width = static_cast<int32_t>(sides[0]);
+  *height = static_cast<int32_t>(sides[1]);
+  if (placed.given) {
+    *placement = placed;
+  }
   return true;
 }
 
@@ -366,9 +439,9 @@ bool ParseCommandLine(int argc, const char* const* argv, const EffectOptionTable
     } else {
       return Refuse(message, "-" + name + " needs a value");
     }
-    const bool applied = option != nullptr ? ApplyEffectOption(*option, value, message)
-                                           : frontEnd.ApplyValue(name, value, message);
-    if (!applied) {
+    if (option != nullptr) {
+      ApplyEffectOption(*option, value, effect.readColourName, &frontEnd.warnings);
+    } else if (!frontEnd.ApplyValue(name, value, message)) {
       return false;
     }
   }
@@ -378,13 +451,20 @@ bool ParseCommandLine(int argc, const char* const* argv, const EffectOptionTable
 bool ParseHackCommandLine(int argc, const char* const* argv, const EffectOptionTable& effect,
                           HackCommand* command, std::string* message) {
   HackContractOptions contract(command);
-  return ParseCommandLine(argc, argv, effect, contract, message);
+  const bool read = ParseCommandLine(argc, argv, effect, contract, message);
+  command->warnings = contract.warnings;
+  return read;
 }
 
 std::string EffectUsage(const EffectOptionTable& effect) {
   std::string text;
+  std::string kept;
   for (size_t k = 0; k < effect.count; ++k) {
     const EffectOption& option = effect.options[k];
+    if (option.withoutEffect) {
+      kept += std::string(kept.empty() ? "" : ", ") + "--" + option.name;
+      continue;
+    }
     std::string left = std::string("--") + option.name;
     if (option.kind == EffectOptionKind::Switch) {
       left += ", --no-" + std::string(option.name);
@@ -392,11 +472,17 @@ std::string EffectUsage(const EffectOptionTable& effect) {
       left += std::string(" ") + option.valueName;
     }
     std::string right = option.help;
-    if (option.kind == EffectOptionKind::Number || option.kind == EffectOptionKind::Integer) {
+    if (option.kind == EffectOptionKind::Number || option.kind == EffectOptionKind::Integer ||
+        option.kind == EffectOptionKind::ScaledInteger) {
       right += ", " + NumberText(option.low) + " to " + NumberText(option.high);
     }
-    right += std::string(" (default ") + option.defaultText + ")";
+    if (option.defaultText[0] != '\0') {
+      right += std::string(" (default ") + option.defaultText + ")";
+    }
     text += UsageLine(left, right);
+  }
+  if (!kept.empty()) {
+    text += UsageLine(kept, "still taken, so that older command lines run, but without effect");
   }
   return text;
 }
@@ -409,23 +495,32 @@ std::string HackUsage(const char* program, const EffectOptionTable& effect) {
                                      "after 0x)");
   text += UsageLine("-window", "a resizable window of its own (the default); q or Escape closes "
                                "it");
-  text += UsageLine("-geometry WxH", "that window's size (default " +
-                                         std::to_string(DEFAULT_HACK_WINDOW_WIDTH) + "x" +
-                                         std::to_string(DEFAULT_HACK_WINDOW_HEIGHT) + ")");
+  text += UsageLine("-geometry WxH+X+Y", "that window's size and place (default " +
+                                             std::to_string(DEFAULT_HACK_WINDOW_WIDTH) + "x" +
+                                             std::to_string(DEFAULT_HACK_WINDOW_HEIGHT) + ")");
+  text += UsageLine("-display NAME", "the X display to draw on (default $DISPLAY)");
+  text += UsageLine("-visual NAME", "that window's visual: default, best, TrueColor, DirectColor "
+                                    "or a visual id (default: the best one OpenGL draws into)");
+  text += UsageLine("-install", "give that window a colormap of its own");
+  text += UsageLine("-sync", "wait for the X server's answer to every request (for debugging)");
+  text += UsageLine("-mono, -pair", "taken and ignored: the surface is drawn in colour, in one "
+                                    "window");
   text += "\nFrames:\n";
   text += UsageLine("-fps", "show the frame rate (default off)");
-  text += UsageLine("-delay N", "microseconds to wait between frames, 0 to " +
-                                    std::to_string(MAX_HACK_DELAY_MICROSECONDS) +
-                                    " (default 0: as fast as it can)");
+  text += UsageLine("-delay N", "microseconds to wait after each frame, on top of drawing no "
+                                "more frames than the display shows, 0 to " +
+                                    std::to_string(MAX_HACK_DELAY_MICROSECONDS) + " (default " +
+                                    std::to_string(DEFAULT_HACK_DELAY_MICROSECONDS) + ")");
   text += "\nThe liquid:\n";
   text += EffectUsage(effect);
   text += "\nOther:\n";
   text += UsageLine("--sysinfo", "print the system report (for support mails) and end");
   text += UsageLine("--help", "print this text and end");
-  text += "\nEvery option may be written with one dash or two. Wrong values are refused\n"
-          "with a message and exit status 2. There is no configuration file: the settings\n"
-          "are these options, which XScreenSaver's settings program writes from\n"
-          "meniscus.xml.\n"
+  text += "\nEvery option may be written with one dash or two. An option that does not exist\n"
+          "ends the program with exit status 2; a value that does not read, or lies out of\n"
+          "range, is said on standard error and the option keeps its default. There is no\n"
+          "configuration file: the settings are these options, which XScreenSaver's\n"
+          "settings program writes from meniscus.xml.\n"
           "\nOn Linux there is no update check (the distribution updates the program), no\n"
           "display-mode switch, and no password: the XScreenSaver daemon locks the screen.\n";
   return text;

@@ -27,8 +27,9 @@ public:
     return true;
   }
 
-  bool ApplyValue(const std::string&, const char* value, std::string* message) override {
-    return ReadFrameDelay(value, &command_->delayMicroseconds, message);
+  bool ApplyValue(const std::string&, const char* value, std::string*) override {
+    ReadFrameDelay(value, 0, &command_->delayMicroseconds, &warnings);
+    return true;
   }
 
 private:
@@ -40,7 +41,9 @@ private:
 bool ParseWaylandCommandLine(int argc, const char* const* argv, const EffectOptionTable& effect,
                              WaylandCommand* command, std::string* message) {
   WaylandOptions options(command);
-  return ParseCommandLine(argc, argv, effect, options, message);
+  const bool read = ParseCommandLine(argc, argv, effect, options, message);
+  command->warnings = options.warnings;
+  return read;
 }
 
 std::string WaylandUsage(const char* program, const EffectOptionTable& effect) {
@@ -60,9 +63,10 @@ std::string WaylandUsage(const char* program, const EffectOptionTable& effect) {
   text += "\nOther:\n";
   text += UsageLine("--sysinfo", "print the system report (for support mails) and end");
   text += UsageLine("--help", "print this text and end");
-  text += "\nAny key, a mouse button, a touch, or moving the mouse ends it, and so do SIGTERM\nand "
-          "SIGINT. Every option may be written with one dash or two; wrong values are\n"
-          "refused with a message and exit status 2.\n"
+  text += "\nAny key, a mouse button, a touch, or moving the mouse ends it, and so do SIGTERM\n"
+          "and SIGINT. Every option may be written with one dash or two. An option that\n"
+          "does not exist ends the program with exit status 2; a value that does not read\n"
+          "is said on standard error and the option keeps its default.\n"
           "\nIt does not watch for idleness itself: let the idle daemon start it, and leave\n"
           "locking to your locker. With swayidle (sway, KDE Plasma):\n"
           "    swayidle timeout 300 meniscus-wayland resume 'pkill -x meniscus-wayland'\n"

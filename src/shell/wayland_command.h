@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shell/hack_options.h"
 
@@ -15,6 +16,8 @@ struct WaylandCommand {
   int64_t delayMicroseconds = 0;
   bool help = false;
   bool systemInfo = false;
+  // One line for each value that did not read and was replaced by its default.
+  std::vector<std::string> warnings;
 };
 
 // Reads argv[1 .. argc-1] into command and the effect's targets. False with a message of one line

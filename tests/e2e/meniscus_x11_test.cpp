@@ -202,21 +202,15 @@ TEST_F(MeniscusProgram, AMissingWindowIsSaidAndEndsWithStatusOne) {
   EXPECT_NE(output.find("no window 0x3fffffe"), std::string::npos) << output;
 }
 
-TEST(MeniscusCommandLine, BadOptionsAreRefusedWithAMessageAndStatusTwo) {
+TEST(MeniscusCommandLine, OptionsThatDoNotExistEndItWithStatusTwo) {
   const struct {
     std::vector<std::string> words;
     const char* message;
   } cases[] = {
-      {{"--complexity", "700"}, "--complexity takes a number from 20 to 640, not \"700\""},
-      {{"--speed", "fast"}, "--speed takes a number from 0.1 to 3"},
-      {{"--drips", "16"}, "--drips takes a whole number from 0 to 15"},
-      {{"--wave-height", "-1"}, "--wave-height takes a number from 0 to 20"},
-      {{"--min-color", "#zz0000"}, "--min-color takes a colour as #RRGGBB"},
-      {{"--texture", ""}, "--texture takes chromify, sky, white, desktop or a picture file"},
       {{"-window-id", "window"}, "-window-id takes a window number"},
-      {{"-delay", "-5"}, "-delay takes microseconds"},
       {{"--colour-tweak"}, "unknown option \"--colour-tweak\""},
       {{"-root", "extra"}, "unexpected argument \"extra\""},
+      {{"--speed"}, "-speed needs a value"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv = {MeniscusPath()};
@@ -228,6 +222,50 @@ TEST(MeniscusCommandLine, BadOptionsAreRefusedWithAMessageAndStatusTwo) {
         << c.words[0] << ": " << output;
     EXPECT_NE(output.find("Try 'meniscus --help'"), std::string::npos) << output;
   }
+}
+
+// What the settings program saves from a slip of the user's still runs: the value is said on
+// standard error and the saver draws with the default.
+TEST_F(MeniscusProgram, AValueThatDoesNotReadIsSaidAndTheSaverStillDraws) {
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } cases[] = {
+      {{"--complexity", "700"},
+       "--complexity takes a number from 20 to 640, not \"700\"; using "
+       "the default, 100"},
+      {{"--speed", "fast"}, "--speed takes a number from 0.1 to 3"},
+      {{"--wave-height", "-1"}, "--wave-height takes a number from 0 to 20"},
+      {{"--min-color", "#zz0000"}, "--min-color takes a colour"},
+      {{"--texture", ""}, "--texture takes chromify, sky, white, desktop or picture"},
+      {{"-delay", "-5"}, "-delay takes microseconds"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {MeniscusPath(), "--help"};
+    argv.insert(argv.end(), c.words.begin(), c.words.end());
+    std::string output;
+    EXPECT_EQ(RunToEnd(argv, 10, &output, {"DISPLAY="}), 0) << c.words[0];
+    EXPECT_NE(output.find(std::string("meniscus: ") + c.message), std::string::npos)
+        << c.words[0] << ": " << output;
+  }
+  // Colour names and X's other forms are X's own: no message at all.
+  for (const char* colour : {"red", "LightSeaGreen", "rgb:ff/80/00", "#f80", "rgbi:1/.5/0"}) {
+    std::string output;
+    EXPECT_EQ(RunToEnd({MeniscusPath(), "--min-color", colour, "--help"}, 10, &output), 0);
+    EXPECT_EQ(output.find("meniscus: "), std::string::npos) << colour << ": " << output;
+  }
+  // And the saver runs with the defaults in place of the slips.
+  const Window window = MakeTestWindow(display_, 160, 120, MAGENTA);
+  ChildProcess child;
+  ASSERT_TRUE(child.Start({MeniscusPath(), "-window-id", HexId(window), "--complexity", "700",
+                           "--min-color", "reddish", "-delay", "soon"}));
+  ExpectMovingLitSurface(window, "slips");
+  child.Signal(SIGTERM);
+  int status = 0;
+  EXPECT_TRUE(child.WaitForExit(5, &status));
+  EXPECT_NE(child.Output().find("\"reddish\"; using the default, #000000"), std::string::npos)
+      << child.Output();
+  XDestroyWindow(display_, window);
 }
 
 TEST(MeniscusCommandLine, HelpListsTheOptionsAndWhatLinuxLeavesToTheSystem) {
@@ -248,10 +286,11 @@ TEST(MeniscusCommandLine, HelpListsTheOptionsAndWhatLinuxLeavesToTheSystem) {
                            "--speed N",
                            "--drips N",
                            "--wave-height N",
-                           "--texture chromify|sky|white|desktop|FILE",
+                           "--texture chromify|sky|white|desktop|picture",
+                           "--picture FILE",
                            "--color-tweak, --no-color-tweak",
-                           "--min-color #RRGGBB",
-                           "--max-color #RRGGBB",
+                           "-display NAME",
+                           "-geometry WxH+X+Y",
                            "--movement, --no-movement",
                            "--rotate-x-amplitude N",
                            "--zoom-time N",
@@ -267,6 +306,9 @@ TEST(MeniscusCommandLine, HelpListsTheOptionsAndWhatLinuxLeavesToTheSystem) {
                       "--texture", "sky", "--no-color-tweak", "--max-color", "#123456", "--help"},
                      10, nullptr, {"DISPLAY="}),
             0);
+  // The stored colours change nothing and are not offered.
+  EXPECT_EQ(output.find("--min-color COLOUR"), std::string::npos);
+  EXPECT_EQ(output.find("lowest points"), std::string::npos);
 }
 
 std::string ReadFile(const char* path) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """meniscus.xml, the settings description XScreenSaver's settings program reads, parsed and held
 to the program: every control's command-line text is one the program takes, every range end is
-taken and a step beyond it refused, and every default is the one the program states.
+taken and a step beyond it said and replaced by the default, every default is the one the program
+states, and the file keeps the stock hacks' conventions.
 
 Usage: meniscus_xml_test.py MENISCUS_XML MENISCUS_PROGRAM
 """
@@ -45,10 +46,13 @@ def main():
     check(root.get("name") == "meniscus", "the hack is named meniscus")
     check(root.get("_label"), "the hack has a label")
     commands = [e.get("arg") for e in root.iter("command")]
-    check(commands == ["-root"], "the one fixed argument is -root, not %r" % commands)
+    check(commands == ["--root"], "the one fixed argument is --root, not %r" % commands)
     description = root.find("_description")
-    check(description is not None and "no update check" in description.text,
-          "the description says what Linux leaves to the system")
+    text = description.text if description is not None else ""
+    check(re.search(r"^Written by [^;\n]+; \d{4}\.$", text, re.MULTILINE),
+          "the description ends in a \"Written by ...; YEAR.\" line")
+    for word in ("Windows", "update", "password", "registry"):
+        check(word not in text, "the description speaks of Linux alone, not of %s" % word)
 
     for element in root.iter():
         if element.tag not in CONTROLS | GROUPS | {"screensaver", "_description"}:
@@ -65,20 +69,26 @@ def main():
     check(len(numbers) >= 13, "a control for every number setting")
     for number in numbers:
         name, arg = number.get("id"), number.get("arg")
+        # A decimal point would be read by the locale's rules: "0.8" is 0 under de_DE.UTF-8.
+        for key in ("low", "high", "default"):
+            check(re.fullmatch(r"-?\d+", number.get(key)),
+                  "%s: %s %r is a whole number" % (name, key, number.get(key)))
         low, high, default = (float(number.get(k)) for k in ("low", "high", "default"))
         check(low <= default <= high, "%s: the default lies in the range" % name)
         for value in (low, high, default):
             status, output = run(program, fill(arg, number_text(value)))
             check(status == 0, "%s: %s is taken: %s" % (name, number_text(value), output.strip()))
-        step = 1 if number.get("low").isdigit() and number.get("high").isdigit() else 0.01
         option = arg.split()[0].lstrip("-")
         # The slider offers the usual tenth of a second; the program takes waits up to ten seconds.
-        beyond = (low - step,) if option == "delay" else (low - step, high + step)
+        beyond = (low - 1,) if option == "delay" else (low - 1, high + 1)
         for value in beyond:
-            status, _ = run(program, fill(arg, number_text(value)))
-            check(status == 2, "%s: %s is refused with status 2" % (name, number_text(value)))
+            status, output = run(program, fill(arg, number_text(value)))
+            check(status == 0 and "using the default" in output,
+                  "%s: %s is said and replaced by the default: %s" % (name, number_text(value),
+                                                                     output[:200]))
         if option == "delay":
-            check(re.search(r"-delay N .*\(default 0", usage), "delay: the default is 0")
+            check(re.search(r"-delay N .*\(default %d\)" % default, usage),
+                  "delay: the default is %d" % default)
             continue
         line = re.search(r"--%s N .*?, (\S+) to (\S+) \(default (\S+)\)" % re.escape(option),
                          usage)
@@ -104,6 +114,10 @@ def main():
             if option.get("arg-set"):
                 status, _ = run(program, option.get("arg-set").split())
                 check(status == 0, "%s: %s is taken" % (select.get("id"), option.get("arg-set")))
+
+    for boolean in root.iter("boolean"):
+        if boolean.get("id") == "showfps":
+            check(boolean.get("arg-set") == "--fps", "showfps sets --fps")
 
     for element in list(root.iter("file")) + list(root.iter("string")):
         sample = "/tmp/lake.jpg" if element.tag == "file" else "#102030"

@@ -1,5 +1,6 @@
 // The liquid effect's command-line options: each one reaches its setting, its range is the
-// control's, its stated default is the setting's default, and the texture takes names or a file.
+// control's, its stated default is the setting's default, the texture takes names and the picture
+// its own option, and the stored colours are taken but not offered.
 #include "liquid/liquid_options.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,22 @@
 
 namespace {
 
-bool Parse(std::vector<const char*> words, std::string* message = nullptr) {
+// True when the words read without a fault or a warning; *said gets the warnings.
+bool Parse(std::vector<const char*> words, std::string* said = nullptr) {
   effectSettings = EffectSettings{};
   words.insert(words.begin(), "meniscus");
   HackCommand command;
-  std::string ignored;
-  return ParseHackCommandLine(static_cast<int>(words.size()), words.data(), LiquidOptionTable(),
-                              &command, message != nullptr ? message : &ignored);
+  std::string message;
+  const bool read = ParseHackCommandLine(static_cast<int>(words.size()), words.data(),
+                                         LiquidOptionTable(), &command, &message);
+  std::string warnings;
+  for (const std::string& warning : command.warnings) {
+    warnings += warning + "\n";
+  }
+  if (said != nullptr) {
+    *said = warnings;
+  }
+  return read && warnings.empty();
 }
 
 const EffectOption* Find(const char* name) {
@@ -64,8 +74,30 @@ TEST(LiquidOptions, EverySettingHasItsOptionWithTheControlsRange) {
     const std::string beyond = std::to_string(c.high + 0.5);
     const std::string below = std::to_string(c.low - 0.05);
     EXPECT_FALSE(Parse({flag.c_str(), beyond.c_str()})) << c.name;
+    EXPECT_EQ(*c.setting, std::stof(option->defaultText)) << c.name;
     EXPECT_FALSE(Parse({flag.c_str(), below.c_str()})) << c.name;
   }
+  // The settings program's integer controls: the same settings in hundredths.
+  const struct {
+    const char* name;
+    const char* value;
+    const float* setting;
+    float expected;
+  } scaled[] = {
+      {"speed-percent", "10", &effectSettings.speedScaling, 0.1f},
+      {"speed-percent", "300", &effectSettings.speedScaling, 3.0f},
+      {"zoom-hundredths", "1", &effectSettings.zoomAmplitude, 0.1f},
+      {"zoom-hundredths", "1000", &effectSettings.zoomAmplitude, 100.0f},
+  };
+  for (const auto& c : scaled) {
+    const std::string flag = std::string("--") + c.name;
+    ASSERT_TRUE(Parse({flag.c_str(), c.value})) << c.name << " " << c.value;
+    EXPECT_FLOAT_EQ(*c.setting, c.expected) << c.name << " " << c.value;
+  }
+  EXPECT_FALSE(Parse({"--speed-percent", "301"}));
+  EXPECT_FALSE(Parse({"--speed-percent", "0.8"}));
+  EXPECT_FLOAT_EQ(std::stof(Find("speed-percent")->defaultText) / 100, defaults.speedScaling);
+  EXPECT_FLOAT_EQ(std::stof(Find("zoom-hundredths")->defaultText) / 10, defaults.zoomAmplitude);
   // The stated defaults are the settings' own.
   const struct {
     const char* name;
@@ -91,6 +123,11 @@ TEST(LiquidOptions, DripsSwitchesAndColoursReachTheirSettings) {
   EXPECT_EQ(effectSettings.maxColor, 0xC0B0A0);
   EXPECT_FALSE(Parse({"--drips", "16"}));
   EXPECT_FALSE(Parse({"--drips", "-1"}));
+  // The stored colours change no drawing: taken, but offered only as kept for older lines.
+  const std::string usage = EffectUsage(LiquidOptionTable());
+  EXPECT_EQ(usage.find("--min-color COLOUR"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("--min-color, --max-color"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("without effect"), std::string::npos) << usage;
   ASSERT_TRUE(Parse({"--color-tweak", "--movement"}));
   EXPECT_EQ(effectSettings.colorTweakEnabled, 1);
   EXPECT_EQ(effectSettings.movementEnabled, 1);
@@ -103,32 +140,41 @@ TEST(LiquidOptions, DripsSwitchesAndColoursReachTheirSettings) {
   EXPECT_EQ(effectSettings.smoothReflections, 0);
 }
 
-TEST(LiquidOptions, TextureTakesTheBuiltInNamesOrAPictureFile) {
+TEST(LiquidOptions, TextureTakesTheBuiltInNamesAndThePictureItsOwnOption) {
   const struct {
-    const char* value;
+    std::vector<const char*> words;
     int32_t mode;
     const char* path;
   } cases[] = {
-      {"chromify", TextureChromify, ""},
-      {"Sky", TextureSky, ""},
-      {"WHITE", TextureWhite, ""},
-      {"desktop", TextureDesktop, ""},
-      {"/home/me/lake.jpg", TextureCustom, "/home/me/lake.jpg"},
-      {"sky.png", TextureCustom, "sky.png"},
+      {{"--texture", "chromify"}, TextureChromify, ""},
+      {{"--texture", "Sky"}, TextureSky, ""},
+      {{"--texture", "WHITE"}, TextureWhite, ""},
+      {{"--texture", "desktop"}, TextureDesktop, ""},
+      {{"--texture", "picture", "--picture", "/home/me/lake.jpg"},
+       TextureCustom,
+       "/home/me/lake.jpg"},
+      // The settings program saves the file even while a built-in texture is chosen.
+      {{"--texture", "sky", "--picture", "/home/me/lake.jpg"}, TextureSky, "/home/me/lake.jpg"},
+      {{"--picture", "/home/me/lake.jpg", "--picture", ""}, TextureChromify, ""},
+      // Older command lines named the file with --texture itself.
+      {{"--texture", "/home/me/lake.jpg"}, TextureCustom, "/home/me/lake.jpg"},
+      {{"--texture", "sky.png"}, TextureCustom, "sky.png"},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(Parse({"--texture", c.value})) << c.value;
-    EXPECT_EQ(effectSettings.textureMode, c.mode) << c.value;
-    EXPECT_STREQ(effectSettings.customImagePath, c.path) << c.value;
+    ASSERT_TRUE(Parse(c.words)) << c.words[1];
+    EXPECT_EQ(effectSettings.textureMode, c.mode) << c.words[1];
+    EXPECT_STREQ(effectSettings.customImagePath, c.path) << c.words[1];
   }
-  std::string message;
-  EXPECT_FALSE(Parse({"--texture", ""}, &message));
-  EXPECT_NE(message.find("chromify, sky, white, desktop or a picture file"), std::string::npos);
+  std::string said;
+  EXPECT_FALSE(Parse({"--texture", ""}, &said));
+  EXPECT_NE(said.find("chromify, sky, white, desktop or picture"), std::string::npos) << said;
+  EXPECT_EQ(effectSettings.textureMode, TextureChromify);
   const std::string longest(CUSTOM_IMAGE_PATH_SIZE - 1, 'a');
-  EXPECT_TRUE(Parse({"--texture", longest.c_str()}));
+  EXPECT_TRUE(Parse({"--picture", longest.c_str()}));
   const std::string tooLong(CUSTOM_IMAGE_PATH_SIZE, 'a');
-  EXPECT_FALSE(Parse({"--texture", tooLong.c_str()}, &message));
-  EXPECT_NE(message.find("longer than 259"), std::string::npos) << message;
+  EXPECT_FALSE(Parse({"--picture", tooLong.c_str()}, &said));
+  EXPECT_NE(said.find("longer than 259"), std::string::npos) << said;
+  EXPECT_STREQ(effectSettings.customImagePath, "");
 }
 
 } // namespace

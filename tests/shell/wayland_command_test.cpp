@@ -58,18 +58,18 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     20000,
                     ""},
-        CommandCase{"NegativeDelay", {"--delay", "-1"}, false, false, false, 0, "microseconds"},
+        CommandCase{"NegativeDelayKeepsTheDefault", {"--delay", "-1"}, true, false, false, 0, ""},
         CommandCase{"MissingValue", {"--delay"}, false, false, false, 0, "needs a value"},
         CommandCase{"X11Target", {"-root"}, false, false, false, 0, "unknown option \"-root\""},
         CommandCase{
             "SwitchWithValue", {"--fullscreen=yes"}, false, false, false, 0, "takes no value"},
-        CommandCase{"EffectOutOfRange",
-                    {"--complexity", "2000"},
+        CommandCase{"UnknownEffectOption",
+                    {"--complexities", "20"},
                     false,
                     false,
                     false,
                     0,
-                    "--complexity takes a number from 20 to 640"}),
+                    "unknown option \"--complexities\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WaylandCommandLine, TheEffectsOptionsReachItsSettings) {
@@ -80,6 +80,19 @@ TEST(WaylandCommandLine, TheEffectsOptionsReachItsSettings) {
   ASSERT_TRUE(ParseWaylandCommandLine(5, argv, LiquidOptionTable(), &command, &message));
   EXPECT_EQ(effectSettings.complexity, 50.0f);
   EXPECT_EQ(effectSettings.textureMode, TextureDesktop);
+}
+
+TEST(WaylandCommandLine, AValueThatDoesNotReadIsSaidAndKeepsTheDefault) {
+  LiquidSaver saver;
+  const char* argv[] = {"meniscus-wayland", "--complexity", "2000", "--delay", "soon"};
+  WaylandCommand command;
+  std::string message;
+  ASSERT_TRUE(ParseWaylandCommandLine(5, argv, LiquidOptionTable(), &command, &message));
+  ASSERT_EQ(command.warnings.size(), 2u);
+  EXPECT_NE(command.warnings[0].find("--complexity takes a number from 20 to 640"),
+            std::string::npos);
+  EXPECT_EQ(effectSettings.complexity, 100.0f);
+  EXPECT_EQ(command.delayMicroseconds, 0);
 }
 
 TEST(WaylandUsage, SaysWhatGnomeUsersGetAndListsEveryOption) {
