@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <string>
 
 #include "gl/gl_context.h"
 #include "gl/gl_context_x11.h"
@@ -158,6 +159,31 @@ void ReleaseGLContext(NativeDC dc, NativeGLContext context) {
 
 void* GLFunctionAddress(const char* name) {
   return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
+
+bool SetSwapIntervalOne(X11Surface* surface) {
+  const char* extensions =
+      glXQueryExtensionsString(surface->display, DefaultScreen(surface->display));
+  const std::string offered = extensions != nullptr ? extensions : "";
+  const auto has = [&](const char* name) {
+    return (" " + offered + " ").find(std::string(" ") + name + " ") != std::string::npos;
+  };
+  if (has("GLX_EXT_swap_control")) {
+    using SwapIntervalExt = void (*)(Display*, GLXDrawable, int);
+    const auto setInterval =
+        reinterpret_cast<SwapIntervalExt>(GLFunctionAddress("glXSwapIntervalEXT"));
+    if (setInterval != nullptr) {
+      setInterval(surface->display, surface->window, 1);
+      return true;
+    }
+  }
+  if (has("GLX_MESA_swap_control")) {
+    using SwapIntervalMesa = int (*)(unsigned);
+    const auto setInterval =
+        reinterpret_cast<SwapIntervalMesa>(GLFunctionAddress("glXSwapIntervalMESA"));
+    return setInterval != nullptr && setInterval(1) == 0;
+  }
+  return false;
 }
 
 void PresentFrame(NativeDC dc) {

@@ -23,3 +23,8 @@ struct VisualWish {
 // into and that fit the wish, the best by ScorePixelFormat, the first of equals. Null when there
 // is none; free it with XFree.
 XVisualInfo* ChooseGLVisual(Display* display, int screen, const VisualWish& wish = VisualWish{});
+
+// Asks the driver for one display refresh per buffer swap on the surface's window, through
+// GLX_EXT_swap_control or else GLX_MESA_swap_control. False when the driver offers neither or
+// refuses; whether the swap then keeps to it is for the caller to judge.
+bool SetSwapIntervalOne(X11Surface* surface);

@@ -24,6 +24,7 @@
 #include "shell/frame_pacer.h"
 #include "shell/hack_run.h"
 #include "shell/hack_run_wayland.h"
+#include "shell/stop_signal.h"
 #include "wlr-screencopy-unstable-v1-client.h"
 #include "xdg-output-unstable-v1-client.h"
 #include "xdg-shell-client.h"
@@ -93,20 +94,6 @@ private:
   sigset_t previous_;
   int fd_ = -1;
 };
-
-// Ends the process by the signal that stopped it, as a program without a handler would have.
-[[noreturn]] void EndBySignal(int signal) {
-  struct sigaction action = {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
-  std::_Exit(128 + signal);
-}
 
 // A proxy destroyed with its own destructor request when it goes.
 template <typename T, void (*Destroy)(T*)> struct ProxyDestroyer {

@@ -4,12 +4,15 @@
 // refused before anything opens.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <signal.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "hack_harness_x11.h"
@@ -76,16 +79,61 @@ protected:
     EXPECT_TRUE(LooksLit(later)) << name;
   }
 
-  // SIGTERM or SIGINT ends the program within a second, with status 0.
+  // SIGTERM or SIGINT ends the program within a second, by that signal (after its clean-up), as
+  // XScreenSaver's daemon expects of a hack; no sanitizer or other report is written.
   void ExpectCleanEndOn(int signal, ChildProcess& child) {
     child.Signal(signal);
     int status = -1;
     ASSERT_TRUE(child.WaitForExit(1.0, &status)) << "still running a second after the signal";
-    EXPECT_EQ(status, 0) << child.Output();
+    EXPECT_EQ(status, 128 + signal) << child.Output();
+    EXPECT_EQ(child.Output(), "");
+  }
+
+  // The window's _NET_WM_PID, or -1.
+  long WindowPid(Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), 0, 1,
+                           False, XA_CARDINAL, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        type == XA_CARDINAL && count == 1) {
+      pid = *reinterpret_cast<long*>(data);
+    }
+    if (data != nullptr) {
+      XFree(data);
+    }
+    return pid;
   }
 
   Display* display_ = nullptr;
 };
+
+// The processor time a process has used so far, in seconds.
+double ProcessorSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long long user = 0, system = 0;
+  for (int k = 3; k <= 15 && fields >> field; ++k) {
+    if (k == 14) {
+      user = std::stoll(field);
+    } else if (k == 15) {
+      system = std::stoll(field);
+    }
+  }
+  return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The processor time the process uses while the test watches for `seconds`.
+double ProcessorSecondsOver(pid_t pid, double seconds) {
+  const double before = ProcessorSeconds(pid);
+  WaitUntil([] { return false; }, seconds);
+  return ProcessorSeconds(pid) - before;
+}
 
 TEST_F(MeniscusProgram, OwnWindowDrawsAMovingLitSurfaceAndEndsOnSigterm) {
   ChildProcess child;
@@ -102,6 +150,7 @@ TEST_F(MeniscusProgram, OwnWindowDrawsAMovingLitSurfaceAndEndsOnSigterm) {
   ASSERT_NE(XGetWindowAttributes(display_, window, &attributes), 0);
   EXPECT_EQ(attributes.width, 320);
   EXPECT_EQ(attributes.height, 240);
+  EXPECT_EQ(WindowPid(window), child.Pid());
   ExpectMovingLitSurface(window, "own_window");
   ExpectCleanEndOn(SIGTERM, child);
   EXPECT_TRUE(WaitUntil([&] { return FindWindowByClass(display_, "meniscus") == 0; }, 2));
@@ -175,6 +224,53 @@ TEST_F(MeniscusProgram, ResizedThenDestroyedWindowEndsItCleanlyEveryTime) {
     }
   }
   EXPECT_EQ(failures, 0) << failed;
+}
+
+// Nothing is drawn while nothing can be seen: the window unmapped, or wholly covered by another.
+// Drawing at the default pace takes a good part of a processor on the software renderer; a
+// program that waits uses next to none.
+TEST_F(MeniscusProgram, DrawsNothingWhileItsWindowIsUnmappedOrCovered) {
+  const Window window = MakeTestWindow(display_, 320, 240, MAGENTA);
+  ChildProcess child;
+  ASSERT_TRUE(child.Start({MeniscusPath(), "-window-id", HexId(window), "-delay", "0"}));
+  ExpectMovingLitSurface(window, "before_unmapping");
+  const double drawing = ProcessorSecondsOver(child.Pid(), 1.0);
+  XUnmapWindow(display_, window);
+  XSync(display_, False);
+  const double unmapped = ProcessorSecondsOver(child.Pid(), 1.0);
+  XMapRaised(display_, window);
+  XSync(display_, False);
+  ExpectMovingLitSurface(window, "mapped_again");
+  const Window cover = MakeTestWindow(display_, 400, 300, 0x00FF00);
+  const double covered = ProcessorSecondsOver(child.Pid(), 1.0);
+  XDestroyWindow(display_, cover);
+  XSync(display_, False);
+  ExpectMovingLitSurface(window, "uncovered");
+  EXPECT_GT(drawing, 0.1);
+  EXPECT_LT(unmapped, 0.03) << "drawing: " << drawing;
+  EXPECT_LT(covered, 0.03) << "drawing: " << drawing;
+  ExpectCleanEndOn(SIGTERM, child);
+  XDestroyWindow(display_, window);
+}
+
+// A lost connection to the X server is said, and ends the program with status 1.
+TEST_F(MeniscusProgram, ALostConnectionIsSaidAndEndsWithStatusOne) {
+  ChildProcess child;
+  ASSERT_TRUE(child.Start({MeniscusPath(), "-window", "-geometry", "160x120"}));
+  Window window = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        window = FindWindowByClass(display_, "meniscus");
+        return window != 0;
+      },
+      START_SECONDS));
+  XKillClient(display_, window);
+  XSync(display_, False);
+  int status = -1;
+  ASSERT_TRUE(child.WaitForExit(5, &status));
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(child.Output().find("meniscus: lost the connection to the X server"), std::string::npos)
+      << child.Output();
 }
 
 TEST_F(MeniscusProgram, RootDrawsIntoTheVirtualRootThatXScreenSaverNames) {
