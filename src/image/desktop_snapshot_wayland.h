@@ -9,7 +9,8 @@
 
 struct zwlr_screencopy_manager_v1;
 
-// An output and where it lies in the compositor's layout, in pixels.
+// An output and where it lies in the compositor's layout, in the layout's units (a scaled
+// output's copy has more pixels than that).
 struct SnapshotOutput {
   wl_output* output = nullptr;
   int32_t x = 0;

@@ -145,12 +145,13 @@ struct Output {
   uint32_t name;
   Proxy<wl_output, ReleaseOutput> output;
   Proxy<zxdg_output_v1, zxdg_output_v1_destroy> place;
-  // Where the output lies in the compositor's layout: from xdg-output where it is offered
-  // (wl_output's own geometry gives 0, 0 on wlroots).
+  // Where the output lies in the compositor's layout, in the layout's (logical) units: from
+  // xdg-output where it is offered (wl_output's own geometry gives 0, 0 on wlroots, and its mode
+  // is in pixels, twice the layout's size on a scaled output), else the geometry and the mode.
   int32_t x = 0;
   int32_t y = 0;
-  int32_t modeWidth = 0;
-  int32_t modeHeight = 0;
+  int32_t width = 0;
+  int32_t height = 0;
   int32_t refreshMillihertz = 0;
   // The toplevel's size, held until the surface's configure asks for its acknowledgement.
   int32_t toplevelWidth = 0;
@@ -244,8 +245,10 @@ void OnOutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t
     return;
   }
   auto* output = static_cast<Output*>(data);
-  output->modeWidth = width;
-  output->modeHeight = height;
+  if (!output->place) {
+    output->width = width;
+    output->height = height;
+  }
   output->refreshMillihertz = refresh;
 }
 
@@ -262,7 +265,11 @@ void OnLogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
   output->y = y;
 }
 
-void OnLogicalSize(void*, zxdg_output_v1*, int32_t, int32_t) {}
+void OnLogicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
+  auto* output = static_cast<Output*>(data);
+  output->width = width;
+  output->height = height;
+}
 void OnPlaceDone(void*, zxdg_output_v1*) {}
 void OnPlaceText(void*, zxdg_output_v1*, const char*) {}
 
@@ -282,8 +289,8 @@ void FollowPlace(Session* session, Output* output) {
 // then takes the output's mode.
 void Configured(Output* output, int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) {
-    width = output->modeWidth;
-    height = output->modeHeight;
+    width = output->width;
+    height = output->height;
   }
   if (width <= 0 || height <= 0) {
     return;
@@ -609,11 +616,11 @@ DesktopBox BoxOfOutputs(const Session& session) {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   bool first = true;
   for (const auto& output : session.outputs) {
-    if (output->modeWidth <= 0 || output->modeHeight <= 0) {
+    if (output->width <= 0 || output->height <= 0) {
       continue;
     }
-    const int32_t r = output->x + output->modeWidth;
-    const int32_t b = output->y + output->modeHeight;
+    const int32_t r = output->x + output->width;
+    const int32_t b = output->y + output->height;
     left = first || output->x < left ? output->x : left;
     top = first || output->y < top ? output->y : top;
     right = first || r > right ? r : right;
@@ -631,12 +638,12 @@ DesktopBox BoxOfOutputs(const Session& session) {
 MonitorLayout LayoutOfOutput(const Output& output, const DesktopBox& box, bool primary) {
   MonitorLayout layout = SingleViewportLayout(output.target->Width(), output.target->Height());
   SurfaceViewport& viewport = layout.viewports[0];
-  if (output.modeWidth > 0 && output.modeHeight > 0) {
+  if (output.width > 0 && output.height > 0) {
     viewport.textureLeft = float(output.x - box.left) / float(box.width);
     viewport.textureBottom =
-        float(box.top + box.height - output.y - output.modeHeight) / float(box.height);
-    viewport.textureWidth = float(output.modeWidth) / float(box.width);
-    viewport.textureHeight = float(output.modeHeight) / float(box.height);
+        float(box.top + box.height - output.y - output.height) / float(box.height);
+    viewport.textureWidth = float(output.width) / float(box.width);
+    viewport.textureHeight = float(output.height) / float(box.height);
   }
   if (!primary) {
     layout.overlay = DrawRect{};
@@ -723,8 +730,8 @@ bool Connect(Session& session) {
 void TakeDesktopSnapshot(SaverApp& app, Session& session) {
   std::vector<SnapshotOutput> outputs;
   for (const auto& output : session.outputs) {
-    outputs.push_back(SnapshotOutput{output->output.get(), output->x, output->y, output->modeWidth,
-                                     output->modeHeight});
+    outputs.push_back(
+        SnapshotOutput{output->output.get(), output->x, output->y, output->width, output->height});
   }
   SetDesktopSnapshotOutputs(session.display, session.screencopy.get(), outputs);
   app.Prepare();

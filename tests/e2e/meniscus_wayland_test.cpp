@@ -245,7 +245,8 @@ constexpr uint32_t DESKTOP_BLUE = 0x2040F0;
 class WaylandDesktop : public WaylandProgram {
 protected:
   void SetUp() override {
-    StartSway("output HEADLESS-1 bg #F0E000 solid_color\noutput HEADLESS-2 bg #2040F0 solid_color");
+    StartSway("output HEADLESS-1 bg #F0E000 solid_color\noutput HEADLESS-2 bg #2040F0 solid_color "
+              "scale 2");
   }
 };
 
