@@ -1,7 +1,7 @@
 // Work before the saver window exists: in the "Desktop" texture mode the desktop is photographed
 // now, while no window of the program covers it, and becomes the surface's background. Where the
 // platform has no screen capture the background stays empty, or becomes the chrome map where the
-// program asks for that.
+// program asks for that; on a secure desktop the chrome map stands in.
 #include "common/opengl.h"
 #include "image/desktop_snapshot.h"
 #include "liquid/effect_settings.h"
@@ -19,6 +19,12 @@ bool GLContextIsCurrent() {
 void LiquidSaver::Prepare() {
   if (effectSettings.textureMode != TextureDesktop)
     return;
+  // The desktop of this run is not the user's: the built-in chrome map stands in for it, for this
+  // run only (a saver run stores no effect settings).
+  if (onSecureDesktop) {
+    effectSettings.textureMode = TextureChromify;
+    return;
+  }
   uint8_t* snapshot = nullptr;
   int32_t width = 0;
   int32_t height = 0;

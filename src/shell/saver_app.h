@@ -92,6 +92,10 @@ public:
   char promptedVersion[VERSION_TEXT_SIZE] = {};
   NativeDC dialogPaintDC = nullptr;
   bool pageRequest = false;
+  // Set by the run before Prepare when the saver runs on a desktop other than the user's (the
+  // secure desktop of "On resume, display logon screen"): a snapshot would show an empty screen,
+  // and no web page opens there.
+  bool onSecureDesktop = false;
   // Where the effect draws in the saver window, set by the run before Init and again whenever the
   // monitors change; empty until then (the effect then takes its whole drawable as one).
   MonitorLayout monitorLayout;

@@ -1,7 +1,8 @@
 // The saver run of the drawing modes: settings and run count, the desktop snapshot, the window
 // (a child of the preview window, or topmost over the whole screen after an optional display
 // mode switch), the effect's start, the message loop that draws whenever no message waits, the
-// clean-up, the run's time, and the maker's web page when the user asked for it.
+// clean-up, the run's time, and the maker's web page when the user asked for it (not from the
+// secure desktop of a password on resume).
 #include <windows.h>
 
 #include "common/clock.h"
@@ -19,6 +20,8 @@
 
 namespace {
 
+constexpr char USER_DESKTOP_NAME[] = "Default";
+constexpr DWORD DESKTOP_NAME_SIZE = 256;
 constexpr DWORD SAVER_EXTENDED_STYLE = WS_EX_TOPMOST;
 constexpr DWORD SAVER_STYLE = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 // An OpenGL window clips its siblings and children (the SetPixelFormat documentation).
@@ -196,6 +199,16 @@ bool StartAndRun(SaverApp& app, int32_t showCommand) {
   return true;
 }
 
+// True when this thread's desktop is the user's ("Default"). Windows runs the saver on a desktop
+// of its own when a password is asked on resume; false there, and when the name cannot be read.
+bool OnUserDesktop() {
+  char name[DESKTOP_NAME_SIZE] = {};
+  DWORD needed = 0;
+  HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
+  return desktop && GetUserObjectInformationA(desktop, UOI_NAME, name, sizeof name, &needed) &&
+         lstrcmpiA(name, USER_DESKTOP_NAME) == 0;
+}
+
 void OpenRequestedPage() {
   bool browserFound = false;
   EnumWindows(BrowserWindowFinder, reinterpret_cast<LPARAM>(&browserFound));
@@ -222,6 +235,7 @@ void SaverApp::Run(NativeWindow parentWindow, int32_t showCommand) {
   LoadSettings(parentWindow);
   CountRun();
   const double startMs = ClockMs();
+  onSecureDesktop = !OnUserDesktop();
   Prepare();
 
   if (!RegisterSaverClass(className)) {
@@ -256,6 +270,8 @@ void SaverApp::Run(NativeWindow parentWindow, int32_t showCommand) {
   if (!started)
     return;
   AddRunTime(startMs);
-  if (pageRequest)
+  // A browser started from the secure desktop would open there, before the user has signed in
+  // again: the request is dropped.
+  if (pageRequest && !onSecureDesktop)
     OpenRequestedPage();
 }

@@ -19,10 +19,10 @@ import subprocess
 import sys
 import time
 
-from saver_session import (END_SECONDS, INPUT_SECONDS, SHOW_SECONDS, alive, check,
+from saver_session import (END_SECONDS, INPUT_SECONDS, SHOW_SECONDS, SaverRun, alive, check,
                            check_within, end_by_key, ends_within, move_pointer, move_taken,
                            parse_saver_arguments, press, run_in_session, wait_until)
-from x_display import differing_pixels, mean_red_blue, xdotool
+from x_display import differing_pixels, mean_red_blue, window_geometry, xdotool
 
 SKIPPED = 77
 WM_CLOSE = 0x0010
@@ -38,6 +38,11 @@ LARGEST_COMPLEXITY = 640.0
 FRAME_PAGE_FAULTS = 2000
 MEASURED_FRAMES = 5
 TEXTURE_CUSTOM = 4
+# A desktop of the saver's own, as Windows makes one for the password on resume.
+SECURE_DESKTOP = "MeniscusSecure"
+SECURE_DESKTOP_SIZE = "640x480"
+# The chrome map's red to its blue, at least; Wine's empty desktop is some 0.35.
+CHROME_RED_TO_BLUE = 0.6
 
 
 # The scenarios.
@@ -287,6 +292,57 @@ def page_request(session):
     check(session.run_count() == 1 and session.run_seconds() > 0, "the run is recorded")
 
 
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def saver_processes(saver_path):
+    """The process ids of the saver of this tree running full screen, as Wine names them."""
+    wanted = windows_path(saver_path) + " /s"
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                text = cmdline.read().replace(b"\0", b" ").decode(errors="replace").strip()
+        except OSError:
+            continue
+        if text == wanted:
+            found.append(int(pid))
+    return found
+
+
+def secure_desktop(session):
+    """The saver on a desktop of its own, as Windows runs it when it asks for the password on
+    resume: the chrome map stands in for the desktop, and the 'I' key opens no page."""
+    session.reset_settings()
+    session.set_setting("textureMode", "dword", 0)
+    trace = os.path.join(session.args.work, "secure-desktop.log")
+    desktop = session.start("explorer", f"/desktop={SECURE_DESKTOP},{SECURE_DESKTOP_SIZE}",
+                            windows_path(session.args.saver), "/s", debug="trace+wgl", log=trace)
+    saver = SaverRun(desktop, trace)
+    wait_until(lambda: saver.frames() >= 3, SHOW_SECONDS, "the saver draws on its own desktop")
+    shown = wait_until(lambda: subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--name", f"^{SECURE_DESKTOP} - "],
+        capture_output=True, text=True).stdout.split(), SHOW_SECONDS,
+        "the named desktop is on the display")
+    x, y, width, height = window_geometry(shown[0])
+    crop = (x + width // 4, y + height // 4, width // 2, height // 2)
+    # A snapshot of the empty desktop would tint the surface with the desktop's blue; the
+    # chrome map is nearly grey.
+    def chrome_shown():
+        path = session.lit_shot("secure-desktop.png", crop)
+        red, blue = mean_red_blue(path, (0, 0, width // 2, height // 2)) if path else (0, 1)
+        return red > CHROME_RED_TO_BLUE * blue
+    check_within(chrome_shown, SHOW_SECONDS, "the surface shows the chrome map")
+    running = saver_processes(session.args.saver)
+    check(len(running) == 1, "one saver runs on the named desktop")
+    move_pointer(x + width // 2, y + height // 2)
+    xdotool("key", "i")
+    wait_until(lambda: not saver_processes(session.args.saver), END_SECONDS,
+               "the saver ends on the 'I' key without a note or a page")
+    check(session.run_count() == 1 and session.run_seconds() > 0, "the run is recorded")
+
+
 def large_surface(session):
     session.reset_settings()
     session.set_setting("complexity", "float", LARGEST_COMPLEXITY)
@@ -313,6 +369,7 @@ SCENARIOS = {
     "desktop_background": desktop_background,
     "custom_picture_unicode": custom_picture_unicode,
     "page_request": page_request,
+    "secure_desktop": secure_desktop,
     "large_surface": large_surface,
 }
 

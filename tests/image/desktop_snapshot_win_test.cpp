@@ -1,6 +1,6 @@
 // The desktop snapshot under Wine: the one-call bitmap reading gives the bytes of the pixel by
 // pixel reading, the snapshot has the power-of-two size and the screen's bottom-left pixel first,
-// and Prepare fills the background only in the "Desktop" mode.
+// and Prepare fills the background only in the "Desktop" mode, and not on a secure desktop.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -110,6 +110,20 @@ TEST(DesktopSnapshotOnWine, PrepareFillsTheBackgroundOnlyInTheDesktopMode) {
   EXPECT_EQ(saver.background.name.used, 12);
   EXPECT_EQ(saver.background.name.capacity, 12);
   EXPECT_EQ(saver.background.texId, 0u); // no GL context yet: the first frame uploads it
+}
+
+// On a desktop other than the user's a snapshot would show an empty screen: the chrome map stands
+// in for this run.
+TEST(DesktopSnapshotOnWine, OnASecureDesktopPrepareTakesTheChromeMapInstead) {
+  const int32_t savedMode = effectSettings.textureMode;
+  LiquidSaver saver;
+  saver.onSecureDesktop = true;
+  effectSettings.textureMode = TextureDesktop;
+  saver.Prepare();
+  const int32_t chosen = effectSettings.textureMode;
+  effectSettings.textureMode = savedMode;
+  EXPECT_EQ(chosen, TextureChromify);
+  EXPECT_FALSE(saver.background.HasPixels());
 }
 
 } // namespace

@@ -48,6 +48,7 @@ class ScriptedApp : public SaverApp {
 public:
   void Prepare() override {
     ++prepares;
+    secureAtPrepare = onSecureDesktop;
     WNDCLASSA existing;
     classExistedAtPrepare =
         GetClassInfoA(GetModuleHandleA(nullptr), "MeniscusSaverWindow", &existing) != 0;
@@ -97,6 +98,7 @@ public:
   int shutdowns = 0;
   int renders = 0;
   bool classExistedAtPrepare = true;
+  bool secureAtPrepare = false;
   bool suspendedAtInit = false;
   bool initHadDC = false;
   SeenWindow seen;
@@ -297,6 +299,15 @@ TEST_F(SaverRunTest, PreviewWithoutAParentWindowReturnsAtOnce) {
   EXPECT_EQ(app.inits, 0);
   EXPECT_EQ(app.prepares, 2);
   EXPECT_EQ(RunCount(), 2);
+}
+
+// Windows runs the saver on a desktop of its own when it asks for the password on resume; Wine's
+// default desktop is the user's. (The saver on a named desktop: e2e_secure_desktop.)
+TEST_F(SaverRunTest, OnTheDefaultDesktopTheRunIsTheUsers) {
+  app.onSecureDesktop = true;
+  RunAs(ModePreview, nullptr);
+  EXPECT_EQ(app.prepares, 1);
+  EXPECT_FALSE(app.secureAtPrepare);
 }
 
 // What happened in the 400 ms after the monitor was powered down at the second frame.
