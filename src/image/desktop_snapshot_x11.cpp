@@ -1,4 +1,5 @@
-// The desktop snapshot on X11. While XScreenSaver runs a hack, its saver window covers the
+// The desktop snapshot on X11, taken only where the user lets XScreenSaver's hacks show the
+// desktop ("Grab desktop images"). While the daemon runs a hack, its saver window covers the
 // desktop, so the daemon's own screenshot (a pixmap named by the _SCREENSAVER_SCREENSHOT property
 // of the saver window) is the picture of the desktop; without one, the root window is read before
 // the program shows a window. Either is sampled into the power-of-two RGB layout, bottom row
@@ -7,15 +8,25 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <X11/Xresource.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <new>
+#include <sstream>
+#include <string>
 
 #include "image/desktop_snapshot.h"
 #include "image/desktop_snapshot_x11.h"
+#include "image/grab_setting.h"
 
 namespace {
 
 constexpr const char* SCREENSHOT_PROPERTY = "_SCREENSAVER_SCREENSHOT";
+constexpr const char* GRAB_SETTING = "grabDesktopImages";
+// Where Debian installs the daemon's defaults, which say False.
+constexpr const char* APP_DEFAULTS_FILE = "/etc/X11/app-defaults/XScreenSaver";
 
 Window snapshotSource = 0;
 bool requestFailed = false;
@@ -132,6 +143,50 @@ bool SampleImage(XImage* image, uint8_t** pixels, int32_t* width, int32_t* heigh
   return true;
 }
 
+std::string FileText(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The setting among the resources of the display (xrdb), for the daemon's name or any program.
+bool ResourceSetting(Display* display, bool* allowed) {
+  const char* resources = XResourceManagerString(display);
+  if (resources == nullptr) {
+    return false;
+  }
+  XrmInitialize();
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  char* type = nullptr;
+  XrmValue value = {};
+  bool found = false;
+  if (XrmGetResource(database, "xscreensaver.grabDesktopImages", "XScreenSaver.GrabDesktopImages",
+                     &type, &value) &&
+      value.addr != nullptr) {
+    found =
+        ReadResourceBoolean(std::string(value.addr, value.size > 0 ? value.size - 1 : 0), allowed);
+  }
+  XrmDestroyDatabase(database);
+  return found;
+}
+
+// "Grab desktop images", as the stock hacks read it: the user's ~/.xscreensaver, the display's
+// resources, the installed defaults; off when none says.
+bool DesktopGrabbingAllowed(Display* display) {
+  bool allowed = false;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && ReadXScreenSaverBoolean(FileText(std::string(home) + "/.xscreensaver"),
+                                                 GRAB_SETTING, &allowed)) {
+    return allowed;
+  }
+  if (ResourceSetting(display, &allowed)) {
+    return allowed;
+  }
+  ReadXScreenSaverBoolean(FileText(APP_DEFAULTS_FILE), GRAB_SETTING, &allowed);
+  return allowed;
+}
+
 } // namespace
 
 void SetDesktopSnapshotSource(uint64_t window) {
@@ -144,7 +199,7 @@ bool SnapshotDesktop(uint8_t** pixels, int32_t* width, int32_t* height) {
     return false;
   }
   bool taken = false;
-  {
+  if (DesktopGrabbingAllowed(display)) {
     ScopedErrorTrap trap;
     const Window root = DefaultRootWindow(display);
     Pixmap saved = SavedScreenshot(display, snapshotSource);

@@ -42,5 +42,7 @@ int main(int argc, char** argv) {
   }
   DeriveEffectSettings(effectSettings);
   saver.showFrameRate = command.showFrameRate ? 1 : 0;
+  // Where the user keeps the desktop private, or it cannot be had, the surface reflects chrome.
+  saver.chromeWithoutDesktop = true;
   return RunHack(saver, command);
 }

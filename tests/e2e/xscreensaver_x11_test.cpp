@@ -80,15 +80,6 @@ protected:
     std::error_code copied;
     std::filesystem::copy_file(MeniscusPath(), program_, copied);
     ASSERT_FALSE(copied) << copied.message();
-    std::ofstream settings(home_ + "/.xscreensaver");
-    settings << "mode: one\nselected: 0\ntimeout: 1:00:00\nlock: False\nfade: False\n"
-                "unfade: False\nsplash: False\ndpmsEnabled: False\n"
-                "programs: \"Meniscus\" "
-             << ShellQuoted(program_) << " -root --texture desktop \\n\n";
-    settings.close();
-    if (geteuid() == 0) {
-      ASSERT_EQ(RunToEnd({"/bin/chown", "-R", "nobody:nogroup", home_}, 10, nullptr), 0);
-    }
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
   }
@@ -116,6 +107,57 @@ protected:
     }
   }
 
+  // The daemon's settings: meniscus on the desktop background as its only program, with "Grab
+  // desktop images" on or off; written before the daemon starts.
+  void WriteSettings(bool grabDesktopImages) {
+    std::ofstream settings(home_ + "/.xscreensaver");
+    settings << "mode: one\nselected: 0\ntimeout: 1:00:00\nlock: False\nfade: False\n"
+                "unfade: False\nsplash: False\ndpmsEnabled: False\n"
+                "grabDesktopImages: "
+             << (grabDesktopImages ? "True" : "False") << "\nprograms: \"Meniscus\" "
+             << ShellQuoted(program_) << " --root --texture desktop \\n\n";
+    settings.close();
+    if (geteuid() == 0) {
+      ASSERT_EQ(RunToEnd({"/bin/chown", "-R", "nobody:nogroup", home_}, 10, nullptr), 0);
+    }
+  }
+
+  // Starts the daemon over a yellow desktop, activates it and waits for meniscus to draw a lit
+  // surface; the picture it shows.
+  ScreenPicture ActivateOverAYellowDesktop(bool grabDesktopImages) {
+    WriteSettings(grabDesktopImages);
+    desktop_ = MakeTestWindow(display_, DisplayWidth(display_, DefaultScreen(display_)),
+                              DisplayHeight(display_, DefaultScreen(display_)), DESKTOP_YELLOW);
+    ScreenPicture first;
+    EXPECT_TRUE(daemon_.Start(Command({DAEMON, "-no-splash", "-verbose"}), {"HOME=" + home_}));
+    EXPECT_TRUE(
+        WaitUntil([&] { return RunToEnd(Tell("-version"), 5, nullptr, {"HOME=" + home_}) == 0; },
+                  DAEMON_SECONDS))
+        << daemon_.Output();
+    if (!TellDaemon("-activate")) {
+      return first;
+    }
+    std::vector<pid_t> running;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          running = ProcessesOf(program_);
+          return !running.empty();
+        },
+        DAEMON_SECONDS))
+        << "the daemon did not start meniscus:\n"
+        << daemon_.Output();
+    EXPECT_EQ(running.size(), 1u);
+    const Window root = DefaultRootWindow(display_);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          first = ReadWindow(display_, root);
+          return LooksLit(first);
+        },
+        DAEMON_SECONDS))
+        << daemon_.Output();
+    return first;
+  }
+
   std::vector<std::string> Tell(const char* what) { return Command({COMMAND, what}); }
 
   bool TellDaemon(const char* what) {
@@ -136,44 +178,23 @@ protected:
 
 TEST_F(XScreenSaverDaemon, RunsMeniscusOnTheDesktopPictureAndEndsItOnDeactivate) {
   // A desktop worth photographing; the saver window covers it once the daemon blanks.
-  desktop_ = MakeTestWindow(display_, DisplayWidth(display_, DefaultScreen(display_)),
-                            DisplayHeight(display_, DefaultScreen(display_)), DESKTOP_YELLOW);
-
-  ASSERT_TRUE(daemon_.Start(Command({DAEMON, "-no-splash", "-verbose"}), {"HOME=" + home_}));
-  ASSERT_TRUE(
-      WaitUntil([&] { return RunToEnd(Tell("-version"), 5, nullptr, {"HOME=" + home_}) == 0; },
-                DAEMON_SECONDS))
-      << daemon_.Output();
-
-  ASSERT_TRUE(TellDaemon("-activate"));
-  std::vector<pid_t> running;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        running = ProcessesOf(program_);
-        return !running.empty();
-      },
-      DAEMON_SECONDS))
-      << "the daemon did not start meniscus:\n"
-      << daemon_.Output();
-  EXPECT_EQ(running.size(), 1u);
-
+  const ScreenPicture first = ActivateOverAYellowDesktop(true);
   const Window root = DefaultRootWindow(display_);
-  ScreenPicture first;
-  const bool drawn = WaitUntil(
+  ScreenPicture shown = first;
+  const bool desktopShown = WaitUntil(
       [&] {
-        first = ReadWindow(display_, root);
-        return LooksLit(first) && ShareYellowish(first) > 0.5;
+        shown = ReadWindow(display_, root);
+        return LooksLit(shown) && ShareYellowish(shown) > 0.5;
       },
       DAEMON_SECONDS);
-  const std::string firstPath = TestOutputPath("xscreensaver_first.ppm");
-  WritePicture(first, firstPath);
-  ASSERT_TRUE(drawn) << "no lit surface showing the desktop; see " << firstPath << "\n"
-                     << daemon_.Output();
+  WritePicture(shown, TestOutputPath("xscreensaver_first.ppm"));
+  ASSERT_TRUE(desktopShown) << "no lit surface showing the desktop; see xscreensaver_first.ppm\n"
+                            << daemon_.Output();
   ScreenPicture later;
   EXPECT_TRUE(WaitUntil(
       [&] {
         later = ReadWindow(display_, root);
-        return ShareChanged(first, later) > 0.05;
+        return ShareChanged(shown, later) > 0.05;
       },
       DAEMON_SECONDS))
       << "the surface stood still";
@@ -182,6 +203,26 @@ TEST_F(XScreenSaverDaemon, RunsMeniscusOnTheDesktopPictureAndEndsItOnDeactivate)
   EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(program_).empty(); }, DAEMON_SECONDS))
       << "meniscus still runs after -deactivate:\n"
       << daemon_.Output();
+}
+
+// With "Grab desktop images" off the desktop stays private: the surface reflects the chrome map,
+// as stock hacks then show a picture of their own.
+TEST_F(XScreenSaverDaemon, KeepsTheDesktopPrivateWhenGrabbingIsOff) {
+  const ScreenPicture first = ActivateOverAYellowDesktop(false);
+  WritePicture(first, TestOutputPath("xscreensaver_private.ppm"));
+  ASSERT_TRUE(LooksLit(first)) << daemon_.Output();
+  // Some frames on, still no yellow.
+  ScreenPicture later;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        later = ReadWindow(display_, DefaultRootWindow(display_));
+        return ShareChanged(first, later) > 0.05;
+      },
+      DAEMON_SECONDS));
+  EXPECT_LT(ShareYellowish(first), 0.02) << "the desktop is shown; see xscreensaver_private.ppm";
+  EXPECT_LT(ShareYellowish(later), 0.02);
+  ASSERT_TRUE(TellDaemon("-deactivate"));
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(program_).empty(); }, DAEMON_SECONDS));
 }
 
 } // namespace
