@@ -1,7 +1,8 @@
-/* A preloaded counter of the frames a Wayland program shows on each of its surfaces: it wraps
- * eglSwapBuffers and writes a line "swaps first_seconds last_seconds" per EGL surface to the
- * file named by SWAP_COUNT_FILE, afresh every half second, since the program ends by a signal
- * that leaves no exit handler to run. Used by bench/wayland_fps; not part of the program. */
+/* A preloaded counter of the frames a program shows on each of its surfaces: it wraps
+ * eglSwapBuffers and glXSwapBuffers and writes a line "swaps first_seconds last_seconds" per
+ * surface to the file named by SWAP_COUNT_FILE, afresh every half second, since the programs end
+ * by a signal that leaves no exit handler to run. Used by bench/wayland_fps; not part of the
+ * program. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -42,24 +43,39 @@ static struct SurfaceCount* CountOf(void* surface) {
   return &counts[surfaces++];
 }
 
+// Counts a swap of the surface.
+static void Count(void* surface) {
+  struct SurfaceCount* count = CountOf(surface);
+  if (count == NULL) {
+    return;
+  }
+  count->last = Now();
+  if (count->swaps++ == 0) {
+    count->first = count->last;
+  }
+  if (count->last - written >= 0.5) {
+    WriteCounts();
+    written = count->last;
+  }
+}
+
 unsigned eglSwapBuffers(void* display, void* surface) {
   static unsigned (*real)(void*, void*);
   if (real == NULL) {
     real = (unsigned (*)(void*, void*))dlsym(RTLD_NEXT, "eglSwapBuffers");
   }
   const unsigned swapped = real(display, surface);
-  struct SurfaceCount* count = CountOf(surface);
-  if (count != NULL) {
-    count->last = Now();
-    if (count->swaps++ == 0) {
-      count->first = count->last;
-    }
-    if (count->last - written >= 0.5) {
-      WriteCounts();
-      written = count->last;
-    }
-  }
+  Count(surface);
   return swapped;
+}
+
+void glXSwapBuffers(void* display, unsigned long drawable) {
+  static void (*real)(void*, unsigned long);
+  if (real == NULL) {
+    real = (void (*)(void*, unsigned long))dlsym(RTLD_NEXT, "glXSwapBuffers");
+  }
+  real(display, drawable);
+  Count((void*)drawable);
 }
 
 static void WriteCounts(void) {
