@@ -346,6 +346,7 @@ TEST_F(SettingsDialogTest, MovementNumbersAreCheckedAsTheyAreTyped) {
     SetWindowTextA(zoom, "lots");
     EXPECT_FLOAT_EQ(effectSettings.zoomAmplitude, 7.8f);
     EXPECT_NE(d.Text(warning).find("lots"), std::string::npos) << d.Text(warning);
+    EXPECT_EQ(d.Text(warning), "\"lots\" is not a number; the value stays 7.8.");
     // Leaving the box puts the kept value back and still says why.
     SendMessageA(d.Page(movement), WM_COMMAND, MAKEWPARAM(IDC_ZOOM_AMPLITUDE, EN_KILLFOCUS),
                  reinterpret_cast<LPARAM>(zoom));
