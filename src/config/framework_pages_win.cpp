@@ -8,13 +8,14 @@
 #include <string>
 
 #include "common/encoded_text.h"
+#include "common/framework_settings.h"
+#include "common/program_version.h"
 #include "config/control_helpers.h"
 #include "config/dialog_text.h"
 #include "config/settings_dialog.h"
 #include "config/settings_dialog_win.h"
 #include "literals.h"
 #include "resource.h"
-#include "shell/saver_app.h"
 #include "sysinfo/system_report.h"
 
 namespace {
@@ -56,7 +57,7 @@ void FillResolutionList(HWND list, const char* resolutionText) {
   SendMessageA(list, CB_SETCURSEL, found, 0);
 }
 
-void TakeChosenResolution(SaverApp& app, HWND list) {
+void TakeChosenResolution(FrameworkSettings& settings, HWND list) {
   const LRESULT index = SendMessageA(list, CB_GETCURSEL, 0, 0);
   if (index == CB_ERR)
     return;
@@ -64,7 +65,7 @@ void TakeChosenResolution(SaverApp& app, HWND list) {
   const LRESULT length = SendMessageA(list, CB_GETLBTEXTLEN, index, 0);
   if (length == CB_ERR || length >= RESOLUTION_TEXT_SIZE)
     return;
-  SendMessageA(list, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(app.resolutionText));
+  SendMessageA(list, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(settings.resolutionText));
 }
 
 // A stored value that names no entry shows, and means, the first.
@@ -76,10 +77,10 @@ void FillMultiMonitorList(HWND list, int32_t multiMonitorMode) {
   SendMessageA(list, CB_SETCURSEL, known ? multiMonitorMode : MultiMonitorEach, 0);
 }
 
-void TakeChosenMultiMonitorMode(SaverApp& app, HWND list) {
+void TakeChosenMultiMonitorMode(FrameworkSettings& settings, HWND list) {
   const LRESULT index = SendMessageA(list, CB_GETCURSEL, 0, 0);
   if (index >= 0 && index < MULTI_MONITOR_ENTRY_COUNT)
-    app.multiMonitorMode = static_cast<int32_t>(index);
+    settings.multiMonitorMode = static_cast<int32_t>(index);
 }
 
 std::string FormattedProductLine() {
@@ -101,36 +102,36 @@ void AddGeneralPageTooltips(HWND page) {
   AddTooltip(page, IDC_LIMIT_FRAME_RATE, literal::LimitFrameRateTip);
 }
 
-void FillGeneralPage(const SaverApp& app, HWND page) {
-  SetCheck(page, IDC_DISABLE_AUTO_UPDATE, app.disableAutoUpdate);
-  SetCheck(page, IDC_STOP_WHEN_MONITOR_OFF, app.stopWhenMonitorOff);
-  SetCheck(page, IDC_SHOW_FRAME_RATE, app.showFrameRate);
-  SetCheck(page, IDC_LIMIT_FRAME_RATE, app.limitFrameRate);
-  FillResolutionList(GetDlgItem(page, IDC_RESOLUTION_LIST), app.resolutionText);
-  FillMultiMonitorList(GetDlgItem(page, IDC_MULTI_MONITOR_LIST), app.multiMonitorMode);
+void FillGeneralPage(const FrameworkSettings& settings, HWND page) {
+  SetCheck(page, IDC_DISABLE_AUTO_UPDATE, settings.disableAutoUpdate);
+  SetCheck(page, IDC_STOP_WHEN_MONITOR_OFF, settings.stopWhenMonitorOff);
+  SetCheck(page, IDC_SHOW_FRAME_RATE, settings.showFrameRate);
+  SetCheck(page, IDC_LIMIT_FRAME_RATE, settings.limitFrameRate);
+  FillResolutionList(GetDlgItem(page, IDC_RESOLUTION_LIST), settings.resolutionText);
+  FillMultiMonitorList(GetDlgItem(page, IDC_MULTI_MONITOR_LIST), settings.multiMonitorMode);
 }
 
-void OnGeneralPageCommand(SaverApp& app, HWND page, int id, UINT notification) {
+void OnGeneralPageCommand(FrameworkSettings& settings, HWND page, int id, UINT notification) {
   switch (id) {
   case IDC_STOP_WHEN_MONITOR_OFF:
-    app.stopWhenMonitorOff = IsChecked(page, id) ? 1 : 0;
+    settings.stopWhenMonitorOff = IsChecked(page, id) ? 1 : 0;
     break;
   case IDC_SHOW_FRAME_RATE:
-    app.showFrameRate = IsChecked(page, id) ? 1 : 0;
+    settings.showFrameRate = IsChecked(page, id) ? 1 : 0;
     break;
   case IDC_DISABLE_AUTO_UPDATE:
-    app.disableAutoUpdate = IsChecked(page, id) ? 1 : 0;
+    settings.disableAutoUpdate = IsChecked(page, id) ? 1 : 0;
     break;
   case IDC_LIMIT_FRAME_RATE:
-    app.limitFrameRate = IsChecked(page, id) ? 1 : 0;
+    settings.limitFrameRate = IsChecked(page, id) ? 1 : 0;
     break;
   case IDC_RESOLUTION_LIST:
     if (notification == CBN_SELCHANGE)
-      TakeChosenResolution(app, GetDlgItem(page, id));
+      TakeChosenResolution(settings, GetDlgItem(page, id));
     break;
   case IDC_MULTI_MONITOR_LIST:
     if (notification == CBN_SELCHANGE)
-      TakeChosenMultiMonitorMode(app, GetDlgItem(page, id));
+      TakeChosenMultiMonitorMode(settings, GetDlgItem(page, id));
     break;
   default:
     break;

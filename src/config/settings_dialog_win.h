@@ -1,28 +1,30 @@
-// The dialog procedure shared by the settings dialog and all its pages, and the pieces of the
-// framework's handling that live beside it.
+// The settings dialog on Win32: the modal dialog itself, its one dialog procedure shared with
+// every page, and the framework's two pages.
 #pragma once
 
 #include <windows.h>
 
-class SaverApp;
+#include "common/framework_settings.h"
+#include "config/settings_dialog_host.h"
 
+// Runs the modal settings dialog (template SETTINGS_DIALOG_TEMPLATE of instance) owned by owner,
+// with the host's settings and the effect's pages. Returns EndDialog's result: 1 after "Accept", 2
+// after "Cancel", 0 after a Yes to the new-version prompt, -1 when the dialog cannot be made.
+INT_PTR ShowSettingsDialog(SettingsDialogHost& host, SettingsPages& pages, HINSTANCE instance,
+                           HWND owner);
+
+// The procedure of the dialog and of every page (PageSet::AddPage creates the pages with it).
 INT_PTR CALLBACK SettingsDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The framework's handling of one message of the dialog or a page, in three steps around the
-// effect's hooks (SaverApp::OnDialogMessage): Begin makes app the object the handlers work on and
-// follows a tab change; Handle is the framework's own handling; End forgets the dialog once it is
-// destroyed, so that a later dialog in the process starts afresh.
-void BeginSettingsDialogMessage(SaverApp& app, UINT message, LPARAM lParam);
-LRESULT HandleSettingsDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void EndSettingsDialogMessage(HWND window, UINT message);
 
 // The settings dialog itself while it is open (the window of template 2003), else null.
 HWND SettingsDialogWindow();
+// The state of the open dialog that window (the dialog or one of its pages) belongs to, else null.
+SettingsDialog* SettingsDialogOf(HWND window);
 
 // General page: tooltips, controls from the settings, and its control changes.
 void AddGeneralPageTooltips(HWND page);
-void FillGeneralPage(const SaverApp& app, HWND page);
-void OnGeneralPageCommand(SaverApp& app, HWND page, int id, UINT notification);
+void FillGeneralPage(const FrameworkSettings& settings, HWND page);
+void OnGeneralPageCommand(FrameworkSettings& settings, HWND page, int id, UINT notification);
 
 // System information page: the about text, and the copy of the report to the clipboard.
 void FillAboutText(HWND page, const char* title);

@@ -26,12 +26,13 @@ constexpr const char* TEXTURE_ENTRIES[] = {"Desktop", "Chromify", "Sky", "White"
 // Custom colours of the colour chooser, kept while the process lives.
 COLORREF customColours[16] = {};
 
-// The effect of the message being handled, for the message crackers.
+// The effect and the dialog of the message being handled, for the message crackers.
 LiquidSaver* pageApp = nullptr;
+SettingsDialog* pageDialog = nullptr;
 
 HWND FindPageByCaption(const char* encodedCaption) {
   EncodedText caption(encodedCaption);
-  return static_cast<HWND>(pageApp->pageSet.FindPage(caption.Text()));
+  return static_cast<HWND>(pageDialog->pageSet.FindPage(caption.Text()));
 }
 
 HWND LiquidPage() {
@@ -43,7 +44,8 @@ HWND MovementPage() {
 
 bool LiquidPageIsCurrent() {
   EncodedText caption(literal::LiquidPageCaption);
-  return pageApp->pageSet.FindPage(caption.Text()) && pageApp->pageSet.IsCurrent(caption.Text());
+  return pageDialog->pageSet.FindPage(caption.Text()) &&
+         pageDialog->pageSet.IsCurrent(caption.Text());
 }
 
 void BindSliders() {
@@ -217,11 +219,11 @@ void OnCommand(HWND window, int id, HWND, UINT notification) {
 
 void OnPaint(HWND window) {
   HWND page = LiquidPage();
-  if (!page || window != page || !LiquidPageIsCurrent() || !pageApp->dialogPaintDC)
+  if (!page || window != page || !LiquidPageIsCurrent() || !pageDialog->paintDC)
     return;
-  FillSwatch(page, pageApp->dialogPaintDC, IDC_MIN_COLOR_SWATCH,
+  FillSwatch(page, pageDialog->paintDC, IDC_MIN_COLOR_SWATCH,
              static_cast<uint32_t>(effectSettings.minColor));
-  FillSwatch(page, pageApp->dialogPaintDC, IDC_MAX_COLOR_SWATCH,
+  FillSwatch(page, pageDialog->paintDC, IDC_MAX_COLOR_SWATCH,
              static_cast<uint32_t>(effectSettings.maxColor));
 }
 
@@ -257,20 +259,23 @@ void OnHScroll(HWND, HWND, UINT, int) {
 
 } // namespace
 
-int32_t LiquidSaver::CreatePages(NativeWindow, uint32_t message, MessageWParam, MessageLParam) {
+int32_t LiquidPages::CreatePages(SettingsDialog& dialog, NativeWindow, uint32_t message,
+                                 MessageWParam, MessageLParam) {
   if (message != WM_CREATE_PAGES)
     return 0;
   EncodedText liquidCaption(literal::LiquidPageCaption);
   EncodedText movementCaption(literal::MovementPageCaption);
+  PageSet& pageSet = dialog.pageSet;
   pageSet.AddPage(IDD_LIQUID_PAGE, liquidCaption.Text());
   pageSet.AddPage(IDD_MOVEMENT_PAGE, movementCaption.Text());
   pageSet.SelectPage(pageSet.IndexOfPage(liquidCaption.Text()));
   return 0;
 }
 
-MessageResult LiquidSaver::PageProc(NativeWindow window, uint32_t message, MessageWParam wParam,
-                                    MessageLParam lParam) {
-  pageApp = this;
+MessageResult LiquidPages::PageProc(SettingsDialog& dialog, NativeWindow window, uint32_t message,
+                                    MessageWParam wParam, MessageLParam lParam) {
+  pageApp = &saver_;
+  pageDialog = &dialog;
   HWND hwnd = static_cast<HWND>(window);
   // The result is the dialog procedure's: FALSE lets the dialog's default handling follow; a
   // trackbar move is handled here, its result set with SetDlgMsgResult.

@@ -1,8 +1,28 @@
-// The movement page of the settings dialog, which the liquid effect adds after its liquid page:
-// "Enable Movement" and the amplitude and time of the four oscillators.
+// The liquid effect's pages of the settings dialog: the liquid page, and the movement page after
+// it ("Enable Movement" and the amplitude and time of the four oscillators).
 #pragma once
 
 #include <windows.h>
+
+#include "config/settings_dialog_host.h"
+
+class LiquidSaver;
+
+// The effect's pages for the settings dialog of saver's settings.
+class LiquidPages final : public SettingsPages {
+public:
+  explicit LiquidPages(LiquidSaver& saver) : saver_(saver) {}
+
+  // On WM_CREATE_PAGES: adds the liquid and the movement page and selects the liquid page.
+  int32_t CreatePages(SettingsDialog& dialog, NativeWindow window, uint32_t message,
+                      MessageWParam wParam, MessageLParam lParam) override;
+  // The pages' controls, the colour swatches' painting and the trackbars.
+  MessageResult PageProc(SettingsDialog& dialog, NativeWindow window, uint32_t message,
+                         MessageWParam wParam, MessageLParam lParam) override;
+
+private:
+  LiquidSaver& saver_;
+};
 
 // Fills the page's controls from the movement settings.
 void FillMovementPage(HWND page);

@@ -1,5 +1,5 @@
 // The liquid effect as the application object: the framework's operations implemented by the
-// grid, the simulation, the renderer, the desktop snapshot and the liquid settings page.
+// grid, the simulation, the renderer, the desktop snapshot and the liquid settings.
 #pragma once
 
 #include "image/image.h"
@@ -19,10 +19,6 @@ public:
   HResult Render(NativeWindow window, NativeDC dc) override;
   HResult Shutdown(NativeWindow window, NativeDC dc) override;
   void ResetDefaults(NativeWindow window, int32_t unused) override;
-  int32_t CreatePages(NativeWindow window, uint32_t message, MessageWParam wParam,
-                      MessageLParam lParam) override;
-  MessageResult PageProc(NativeWindow window, uint32_t message, MessageWParam wParam,
-                         MessageLParam lParam) override;
   void Resize(NativeWindow window) override;
   void Prepare() override;
 

@@ -5,16 +5,10 @@
 
 #include <cstdint>
 
+#include "common/framework_settings.h"
+
 // The most monitors a layout holds; further monitors are left out.
 constexpr int32_t MAX_MONITORS = 16;
-
-// The "Multiple monitors:" choice of the general page (multiMonitorMode); any other stored value
-// means MultiMonitorEach.
-enum MultiMonitorMode : int32_t {
-  MultiMonitorEach = 0,       // "The surface on each monitor"
-  MultiMonitorAcross = 1,     // "One surface across all monitors"
-  MultiMonitorPrimaryOnly = 2 // "Primary monitor only, others black"
-};
 
 // A rectangle in screen coordinates: y grows downwards, right and bottom are exclusive, and the
 // origin is the primary monitor's top-left corner (so other monitors may have negative origins).

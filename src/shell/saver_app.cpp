@@ -1,8 +1,7 @@
-// The framework's own versions of the twelve operations: a saver that draws nothing.
+// The framework's own versions of the effect's operations: a saver that draws nothing.
 #include "shell/saver_app.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "common/encoded_text.h"
 #include "literals.h"
@@ -11,10 +10,7 @@ NativeInstance moduleInstance = nullptr;
 SaverMode currentMode = ModeConfigure;
 SaverApp* theApp = nullptr;
 
-SaverApp::SaverApp() {
-  EncodedText defaultResolution(literal::DefaultResolutionText);
-  std::snprintf(resolutionText, sizeof resolutionText, "%s", defaultResolution.Text());
-}
+SaverApp::SaverApp() = default;
 
 SaverApp::~SaverApp() = default;
 
@@ -32,12 +28,6 @@ HResult SaverApp::Shutdown(NativeWindow, NativeDC) {
   return HR_OK;
 }
 void SaverApp::ResetDefaults(NativeWindow, int32_t) {}
-int32_t SaverApp::CreatePages(NativeWindow, uint32_t, MessageWParam, MessageLParam) {
-  return 0;
-}
-MessageResult SaverApp::PageProc(NativeWindow, uint32_t, MessageWParam, MessageLParam) {
-  return 0;
-}
 void SaverApp::Resize(NativeWindow) {}
 void SaverApp::Prepare() {}
 

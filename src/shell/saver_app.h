@@ -1,27 +1,25 @@
 // The application object: a small screen-saver framework that owns the framework's settings, the
-// run-state flags, the settings dialog's tab set and the update checker, and drives the effect
-// through its virtual operations at fixed points of a run and of the settings dialog.
+// run-state flags and the update checker, and drives the effect through its virtual operations at
+// fixed points of a run and of the settings.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "common/framework_settings.h"
 #include "common/platform_types.h"
 #include "common/program_version.h"
 #include "common/result.h"
-#include "config/page_set.h"
 #include "shell/monitor_layout.h"
 #include "shell/saver_mode.h"
 #include "update/updater.h"
 
-constexpr int32_t RESOLUTION_TEXT_SIZE = 256;
-
-class SaverApp {
+class SaverApp : public FrameworkSettings {
 public:
   SaverApp();
 
   // The effect's operations: the framework calls them at fixed points of a run and of the
-  // settings dialog; each default does nothing (VersionText formats ProgramVersion), so an effect
+  // settings; each default does nothing (VersionText formats ProgramVersion), so an effect
   // overrides what it needs.
 
   // Reads (save false) or writes (save true) the effect's settings under the open settings key,
@@ -47,14 +45,6 @@ public:
   // Every effect setting back to its default. LoadSettings calls it before reading, so that a
   // value missing from the store keeps its default; callers pass 0.
   virtual void ResetDefaults(NativeWindow window, int32_t unused);
-  // The settings dialog's hooks, called with every message of the dialog and of each page:
-  // CreatePages before the framework's handling (on WM_CREATE_PAGES the effect adds its pages to
-  // pageSet, ahead of the framework's own; the result is not looked at), PageProc after it (its
-  // result is the dialog procedure's: nonzero for a message it handled).
-  virtual int32_t CreatePages(NativeWindow window, uint32_t message, MessageWParam wParam,
-                              MessageLParam lParam);
-  virtual MessageResult PageProc(NativeWindow window, uint32_t message, MessageWParam wParam,
-                                 MessageLParam lParam);
   // Makes the drawing follow the window's client rectangle. The framework calls it after it laid
   // the window out anew (monitorLayout); the viewports then follow monitorLayout, or the client
   // rectangle when that is empty. An effect also calls it when its drawable changes size.
@@ -73,24 +63,8 @@ public:
   bool LoadSettings(NativeWindow window);
   bool SaveSettings(NativeWindow window);
 
-  // The settings dialog's handling of every message of the dialog and its pages.
-  MessageResult OnDialogMessage(NativeWindow window, uint32_t message, MessageWParam wParam,
-                                MessageLParam lParam);
-
   bool notReady = true;
   bool suspended = false;
-  int32_t spareSetting0 = 1; // stored but unused here; kept for other versions, which read it
-  char resolutionText[RESOLUTION_TEXT_SIZE] = {};
-  int32_t spareSetting3 = 1; // stored but unused here; kept for other versions, which read it
-  int32_t showFrameRate = 0;
-  int32_t stopWhenMonitorOff = 1;
-  int32_t disableAutoUpdate = 0;
-  int32_t multiMonitorMode = MultiMonitorEach;
-  float spareSetting5 = 1.0f; // stored but unused here; kept for other versions, which read it
-  int32_t limitFrameRate = 1; // at most one frame per display refresh
-  char latestVersion[VERSION_TEXT_SIZE] = {};
-  char promptedVersion[VERSION_TEXT_SIZE] = {};
-  NativeDC dialogPaintDC = nullptr;
   bool pageRequest = false;
   // Set by the run before Prepare when the saver runs on a desktop other than the user's (the
   // secure desktop of "On resume, display logon screen"): a snapshot would show an empty screen,
@@ -99,7 +73,6 @@ public:
   // Where the effect draws in the saver window, set by the run before Init and again whenever the
   // monitors change; empty until then (the effect then takes its whole drawable as one).
   MonitorLayout monitorLayout;
-  PageSet pageSet;
   Updater updater;
 };
 

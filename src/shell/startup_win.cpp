@@ -1,14 +1,15 @@
 // Start-up on Windows: one run mode per process, dispatched to its handler.
 #include <windows.h>
 
-#include "config/settings_dialog.h"
-#include "config/settings_dialog_win.h"
+#include <memory>
+
 #include "shell/command_line.h"
 #include "shell/password.h"
+#include "shell/saver_dialog_win.h"
 #include "shell/startup.h"
 
 int32_t RunProgram(NativeInstance instance, const char* commandLine, int32_t showCommand,
-                   AppFactory createApp) {
+                   AppFactory createApp, PagesFactory createPages) {
   moduleInstance = instance;
   const CommandLine parsed = ParseCommandLine(commandLine);
   currentMode = parsed.mode;
@@ -24,9 +25,11 @@ int32_t RunProgram(NativeInstance instance, const char* commandLine, int32_t sho
   if (currentMode == ModeChangePassword) {
     ChangePassword(parentWindow);
   } else if (currentMode == ModeConfigure) {
-    DialogBoxParamA(static_cast<HINSTANCE>(moduleInstance),
-                    MAKEINTRESOURCEA(SETTINGS_DIALOG_TEMPLATE), parentWindow, SettingsDialogProc,
-                    0);
+    // Without the effect's pages (none asked for, or no memory for them) the dialog still shows
+    // the framework's.
+    std::unique_ptr<SettingsPages> effectPages(createPages ? createPages(*theApp) : nullptr);
+    SettingsPages noPages;
+    ConfigureSaver(*theApp, effectPages ? *effectPages : noPages, parentWindow);
   } else if (currentMode == ModePreview || currentMode == ModeSaver) {
     theApp->Run(parentWindow, showCommand);
   }

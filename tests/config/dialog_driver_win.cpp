@@ -14,8 +14,11 @@
 #include "common/encoded_text.h"
 #include "config/settings_dialog.h"
 #include "config/settings_dialog_win.h"
+#include "liquid/liquid_page_win.h"
+#include "liquid/liquid_saver.h"
 #include "literals.h"
 #include "shell/saver_app.h"
+#include "shell/saver_dialog_win.h"
 
 namespace {
 
@@ -129,7 +132,7 @@ void WriteBmp(const std::string& path, int width, int height, const std::vector<
 } // namespace
 
 HWND DialogDriver::Page(const char* caption) const {
-  return static_cast<HWND>(theApp->pageSet.FindPage(caption));
+  return static_cast<HWND>(SettingsDialogOf(dialog_)->pageSet.FindPage(caption));
 }
 
 HWND DialogDriver::Control(const char* pageCaption, int id) const {
@@ -145,7 +148,7 @@ int DialogDriver::TrackbarPosition(const char* pageCaption, int id) const {
 }
 
 void DialogDriver::SelectTab(int index) const {
-  HWND tab = static_cast<HWND>(theApp->pageSet.tab);
+  HWND tab = static_cast<HWND>(SettingsDialogOf(dialog_)->pageSet.tab);
   SendMessageA(tab, TCM_SETCURSEL, index, 0);
   NMHDR header = {};
   header.hwndFrom = tab;
@@ -268,9 +271,8 @@ INT_PTR RunSettingsDialog(const std::function<void(DialogDriver&)>& script, Prom
     if (IsWindow(driver.dialog_))
       EndDialog(driver.dialog_, IDCANCEL);
   });
-  const INT_PTR result =
-      DialogBoxParamA(static_cast<HINSTANCE>(moduleInstance),
-                      MAKEINTRESOURCEA(SETTINGS_DIALOG_TEMPLATE), nullptr, SettingsDialogProc, 0);
+  LiquidPages pages(*static_cast<LiquidSaver*>(theApp));
+  const INT_PTR result = ConfigureSaver(*theApp, pages, nullptr);
   worker.join();
   if (watch)
     UnhookWindowsHookEx(watch);

@@ -42,9 +42,10 @@ public:
 // What the set-up does when the new-version prompt appears.
 enum class PromptAnswer { No, Yes };
 
-// Opens the settings dialog (the process's theApp must be set), waits until its set-up is done
-// (answering and counting new-version prompts), runs the script and returns the dialog's result.
-// The script must end the dialog. A set-up that does not finish, and a dialog still open ten
-// seconds after the script, are test failures; the driver then cancels the dialog itself.
+// Opens the settings dialog with the liquid pages (the process's theApp must be a LiquidSaver),
+// waits until its set-up is done (answering and counting new-version prompts), runs the script and
+// returns the dialog's result. The script must end the dialog. A set-up that does not finish, and a
+// dialog still open ten seconds after the script, are test failures; the driver then cancels the
+// dialog itself.
 INT_PTR RunSettingsDialog(const std::function<void(DialogDriver&)>& script,
                           PromptAnswer answer = PromptAnswer::No, int* promptsSeen = nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/settings_dialog_host.h"
 #include "liquid/liquid_saver.h"
 
 TEST(SaverApp, BareFrameworkRunsASaverThatDrawsNothing) {
@@ -10,8 +11,11 @@ TEST(SaverApp, BareFrameworkRunsASaverThatDrawsNothing) {
   EXPECT_EQ(app.Update(nullptr, nullptr), HR_OK);
   EXPECT_EQ(app.Render(nullptr, nullptr), HR_OK);
   EXPECT_EQ(app.Shutdown(nullptr, nullptr), HR_OK);
-  EXPECT_EQ(app.CreatePages(nullptr, 0, 0, 0), 0);
-  EXPECT_EQ(app.PageProc(nullptr, 0, 0, 0), 0);
+  // Without an effect's pages the settings dialog's hooks add nothing and handle nothing.
+  SettingsPages noPages;
+  SettingsDialog dialog;
+  EXPECT_EQ(noPages.CreatePages(dialog, nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(noPages.PageProc(dialog, nullptr, 0, 0, 0), 0);
 }
 
 TEST(SaverApp, StartsWithTheFrameworkDefaults) {
@@ -29,9 +33,11 @@ TEST(SaverApp, StartsWithTheFrameworkDefaults) {
   EXPECT_STREQ(app.latestVersion, "");
   EXPECT_STREQ(app.promptedVersion, "");
   EXPECT_FALSE(app.pageRequest);
-  EXPECT_EQ(app.pageSet.count, 0);
-  EXPECT_EQ(app.pageSet.current, -1);
-  EXPECT_EQ(app.pageSet.dialogProc, nullptr);
+  // A dialog's tab set starts empty.
+  SettingsDialog dialog;
+  EXPECT_EQ(dialog.pageSet.count, 0);
+  EXPECT_EQ(dialog.pageSet.current, -1);
+  EXPECT_EQ(dialog.pageSet.dialogProc, nullptr);
 }
 
 TEST(SaverApp, VersionTextIsStable) {
