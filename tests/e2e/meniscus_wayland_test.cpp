@@ -167,10 +167,11 @@ INSTANTIATE_TEST_SUITE_P(Input, WaylandEndingInput,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A key already down when the saver takes the keyboard ends it at once, not at its release: some
-// compositors (mutter) deliver the key that woke the screen only in wl_keyboard.enter.
+// compositors (mutter) deliver the key that woke the screen only in wl_keyboard.enter. The key is
+// held for longer than the test waits for the end.
 TEST_F(WaylandProgram, AKeyHeldWhenItStartsEndsItBeforeTheRelease) {
   ChildProcess held;
-  ASSERT_TRUE(held.Start({"/usr/bin/wtype", "-P", "a", "-s", "8000", "-p", "a"},
+  ASSERT_TRUE(held.Start({"/usr/bin/wtype", "-P", "a", "-s", "60000", "-p", "a"},
                          sway_.ClientEnvironment()));
   // sway lists the virtual keyboard once it has taken wtype's requests, the key's press among
   // them.
