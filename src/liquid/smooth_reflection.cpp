@@ -10,11 +10,11 @@
 
 namespace {
 
-// Eye-space position and normal go to the fragments; the lit colour is the fixed pipeline's:
+// Eye-space direction and normal go to the fragments; the lit colour is the fixed pipeline's:
 // emission + scene ambient + light ambient + diffuse + specular, with the half vector of a viewer
 // at infinity (GL_LIGHT_MODEL_LOCAL_VIEWER is off), clamped, the alpha the diffuse colour's.
 constexpr char VERTEX_SHADER[] = R"(#version 110
-varying vec3 eyePosition;
+varying vec3 eyeDirection;
 varying vec3 eyeNormal;
 void main() {
   vec4 position = gl_ModelViewMatrix * gl_Vertex;
@@ -32,25 +32,27 @@ void main() {
              max(diffuse, 0.0) * gl_LightSource[0].diffuse * gl_Color +
              specular * gl_LightSource[0].specular * gl_FrontMaterial.specular;
   gl_FrontColor = vec4(clamp(lit.rgb, 0.0, 1.0), gl_Color.a);
-  eyePosition = position.xyz;
+  eyeDirection = normalize(position.xyz);
   eyeNormal = normal;
   gl_Position = ftransform();
 }
 )";
 
 // The fixed pipeline's GL_SPHERE_MAP for each pixel: r, the eye vector reflected about the
-// normal; m = 2 sqrt(rx^2 + ry^2 + (rz + 1)^2); (s, t) = (rx / m + 1/2, ry / m + 1/2), through
-// the texture matrix; the texel modulated by the lit colour (GL_MODULATE).
+// normal; m = 2 sqrt(rx^2 + ry^2 + (rz + 1)^2); (s, t) = (rx / m + 1/2, ry / m + 1/2); the texel
+// modulated by the lit colour (GL_MODULATE). The normal is made unit again at each pixel, where
+// the vertices' normals differ most; the eye vector turns by a fraction of a degree across a cell
+// at the camera's distance, so its interpolation stays unit to about 1e-4. The texture matrix is
+// left out: it is the identity for the built-in sphere maps (only the desktop is windowed).
 constexpr char FRAGMENT_SHADER[] = R"(#version 110
 uniform sampler2D reflected;
-varying vec3 eyePosition;
+varying vec3 eyeDirection;
 varying vec3 eyeNormal;
 void main() {
-  vec3 r = reflect(normalize(eyePosition), normalize(eyeNormal));
-  float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));
-  vec2 st = r.xy / max(m, 1e-6) + 0.5;
-  vec4 texel = texture2D(reflected, (gl_TextureMatrix[0] * vec4(st, 0.0, 1.0)).xy);
-  gl_FragColor = gl_Color * texel;
+  vec3 r = reflect(eyeDirection, normalize(eyeNormal));
+  vec3 p = vec3(r.xy, r.z + 1.0);
+  vec2 st = r.xy * (0.5 * inversesqrt(max(dot(p, p), 1e-12))) + 0.5;
+  gl_FragColor = gl_Color * texture2D(reflected, st);
 }
 )";
 
