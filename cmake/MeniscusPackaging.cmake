@@ -15,12 +15,38 @@ set(MENISCUS_HACK_DIR libexec/xscreensaver CACHE STRING
 set(MENISCUS_HACK_CONFIG_DIR share/xscreensaver/config CACHE STRING
     "Folder of XScreenSaver's hack descriptions, below the install prefix")
 
+# meniscus_install_man_page(target page): the manual page compressed as Debian keeps them, in
+# section 6 of the installed manual.
+function(meniscus_install_man_page target page)
+  get_filename_component(name ${page} NAME)
+  set(compressed ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
+  add_custom_command(OUTPUT ${compressed}
+                     COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${page} ${compressed}
+                     DEPENDS ${page} VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${compressed})
+  install(FILES ${compressed} DESTINATION share/man/man6)
+endfunction()
+
+# The package's copyright file and changelog, where Debian policy puts them; the changelog
+# compressed as a native package's is.
+set(MENISCUS_DEBIAN_DIR ${PROJECT_SOURCE_DIR}/resources/debian)
+set(meniscus_changelog ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${meniscus_changelog}
+                   COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${MENISCUS_DEBIAN_DIR}/changelog
+                           ${meniscus_changelog}
+                   DEPENDS ${MENISCUS_DEBIAN_DIR}/changelog VERBATIM)
+add_custom_target(meniscus_changelog ALL DEPENDS ${meniscus_changelog})
+install(FILES ${MENISCUS_DEBIAN_DIR}/copyright ${meniscus_changelog} DESTINATION share/doc/meniscus)
+
 set(CPACK_PACKAGE_NAME meniscus)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Meniscus maintainers <meniscus@meniscus.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rippling liquid surface screen saver for XScreenSaver")
+# The long description only: dpkg puts the summary above it. No quotes, which CPack's lists
+# would garble.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Rippling liquid surface screen saver for XScreenSaver\n Drips fall on a lit, textured liquid surface that reflects a chrome or sky\n sphere map, the desktop, plain white or a picture of your own, drawn with\n OpenGL. Add \"meniscus -root\" to the programs of XScreenSaver.")
+    "Drips fall on a lit, textured liquid surface drawn with OpenGL, which\nreflects a chrome or sky sphere map, or shows plain white, the desktop or a\npicture of your own. The XScreenSaver hack appears in the list of\nxscreensaver-settings as Meniscus; meniscus-wayland serves Wayland desktops\nthrough an idle daemon such as swayidle.")
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)

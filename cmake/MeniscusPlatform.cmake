@@ -12,6 +12,15 @@ if(MENISCUS_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The hardening Debian builds its packages with (dpkg-buildflags with hardening=+all): checked
+# buffer functions, stack protection, read-only relocations bound at start-up (the compiler makes
+# position-independent programs by default). The sanitizers bring their own checks.
+if(NOT WIN32 AND NOT MENISCUS_SANITIZE)
+  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+  add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  add_link_options(LINKER:-z,relro LINKER:-z,now)
+endif()
+
 if(WIN32)
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
   add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)

@@ -1,9 +1,10 @@
 #!/bin/sh
 # The installed form of the X11 program: `cmake --install` puts it where Debian keeps
-# XScreenSaver's hacks, and `cpack -G DEB` makes meniscus_2.1_amd64.deb holding those two files,
-# depending on the libraries it links (GLX, not the tests' OSMesa); the program taken out of the
-# package runs. Where the Wayland program is built, it is in /usr/bin and in the package too.
-# Nothing is installed on the machine.
+# XScreenSaver's hacks, and `cpack -G DEB` makes meniscus_2.1_amd64.deb holding it, its settings
+# description, its manual page, its menu entry, the copyright file and the changelog, depending on
+# the libraries it links (GLX, not the tests' OSMesa); lintian finds no error and no warning in
+# it, and the program taken out of the package runs. Where the Wayland program is built, it is in
+# /usr/bin and in the package too. Nothing is installed on the machine.
 # Usage: meniscus_deb_test.sh NATIVE_BUILD_DIR WORK_DIR
 set -u
 build=$1
@@ -41,8 +42,8 @@ wayland=""
 [ -x "$build/src/program/meniscus-wayland" ] && wayland="./usr/bin/meniscus-wayland "
 wayland_man=""
 [ -n "$wayland" ] && wayland_man="./usr/share/man/man6/meniscus-wayland.6.gz "
-[ "$files" = "$wayland./usr/libexec/xscreensaver/meniscus $wayland_man./usr/share/xscreensaver/config/meniscus.xml " ] ||
-  fail "the package holds: $files"
+expected="$wayland./usr/libexec/xscreensaver/meniscus ./usr/share/applications/screensavers/meniscus.desktop ./usr/share/doc/meniscus/changelog.gz ./usr/share/doc/meniscus/copyright $wayland_man./usr/share/man/man6/meniscus.6.gz ./usr/share/xscreensaver/config/meniscus.xml "
+[ "$files" = "$expected" ] || fail "the package holds: $files"
 grep -q '^-rwxr-xr-x .* ./usr/libexec/xscreensaver/meniscus$' "$work/contents" ||
   fail "the program is not executable: $(grep meniscus "$work/contents")"
 
@@ -64,7 +65,32 @@ if [ -n "$wayland" ]; then
   done
 fi
 
+# The summary is the first line only, and the text is as written.
+description=$(dpkg-deb -f "$deb" Description)
+[ "$(echo "$description" | grep -c 'screen saver for XScreenSaver')" -eq 1 ] ||
+  fail "the summary line is repeated: $description"
+echo "$description" | grep -q '[;"]meniscus' && fail "the description is garbled: $description"
+
+# Debian's own checker: no error, no warning (lintian warns of running as root on its error
+# output only).
+lintian --fail-on error,warning "$deb" >"$work/lintian" 2>"$work/lintian-errors" ||
+  fail "lintian: $(cat "$work/lintian" "$work/lintian-errors")"
+grep -E '^(E|W): ' "$work/lintian" && fail "lintian reports errors or warnings"
+
 dpkg-deb -x "$deb" "$work/extracted" || fail "dpkg-deb -x"
+# Stripped, and hardened as dpkg-buildflags asks: checked buffer functions, bound at start-up.
+elf="$work/extracted/usr/libexec/xscreensaver/meniscus"
+readelf -S "$elf" | grep -q '\.symtab' && fail "the program is not stripped"
+readelf -d "$elf" | grep -q 'BIND_NOW' || fail "the program is not linked with -z now"
+readelf -l "$elf" | grep -q 'GNU_RELRO' || fail "the program has no read-only relocations"
+readelf -W --dyn-syms "$elf" | grep -q '__[a-z]*_chk' || fail "no fortified functions in the program"
+# The settings program's "Documentation..." button runs man meniscus.
+MANPATH="$work/extracted/usr/share/man" man -P cat meniscus >"$work/man" 2>&1 ||
+  fail "man meniscus: $(cat "$work/man")"
+grep -q 'grabDesktopImages' "$work/man" || fail "the manual page says nothing of the setting"
+grep -q '^Exec=/usr/libexec/xscreensaver/meniscus --root$' \
+  "$work/extracted/usr/share/applications/screensavers/meniscus.desktop" ||
+  fail "the menu entry does not start the hack on the root window"
 program="$work/extracted/usr/libexec/xscreensaver/meniscus"
 "$program" --sysinfo >"$work/sysinfo" 2>&1 || fail "the extracted program: $(cat "$work/sysinfo")"
 grep -q '^GL_RENDERER: ' "$work/sysinfo" || fail "no GL_RENDERER line: $(cat "$work/sysinfo")"
