@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -64,4 +65,23 @@ CommandLine ParseCommandLine(const char* text) {
   }
   result.window = WindowNumber(number);
   return result;
+}
+
+bool IsShellWindowClass(const char* className) {
+  // The desktop (Progman, WorkerW), the taskbars, and the Start menu of Windows 7
+  // (DV2ControlHost) and of Windows 10 and 11 (a CoreWindow of the shell's experience host).
+  static const char* const SHELL_CLASSES[] = {"Progman",        "WorkerW",
+                                              "Shell_TrayWnd",  "Shell_SecondaryTrayWnd",
+                                              "DV2ControlHost", "Windows.UI.Core.CoreWindow"};
+  if (!className)
+    return false;
+  for (const char* shellClass : SHELL_CLASSES) {
+    if (std::strcmp(className, shellClass) == 0)
+      return true;
+  }
+  return false;
+}
+
+bool ForegroundWindowOwnsDialog(const ForegroundWindowFacts& facts) {
+  return facts.exists && facts.visible && facts.topLevel && !facts.shell;
 }

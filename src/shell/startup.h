@@ -19,3 +19,7 @@ using PagesFactory = SettingsPages* (*)(SaverApp& app);
 // createPages makes, when it is given.
 int32_t RunProgram(NativeInstance instance, const char* commandLine, int32_t showCommand,
                    AppFactory createApp, PagesFactory createPages = nullptr);
+
+// The owner of the settings dialog of a bare "/c": the foreground window when it is a visible
+// top-level window of a program other than the shell; null otherwise.
+NativeWindow ForegroundDialogOwner();

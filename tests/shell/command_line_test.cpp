@@ -66,4 +66,29 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Meniscus.scr /p 99999999999", ModePreview, -1, false},
         Case{"Meniscus.scr /p -99999999999", ModePreview, INT32_MIN, false}));
 
+TEST(ForegroundWindowOwnsDialog, OnlyAVisibleTopLevelWindowOfAnotherProgram) {
+  const struct {
+    const char* name;
+    ForegroundWindowFacts facts;
+    bool owns;
+  } cases[] = {
+      {"another program's window", {true, true, true, false}, true},
+      {"no foreground window", {false, false, false, false}, false},
+      {"a hidden window", {true, false, true, false}, false},
+      {"a child window", {true, true, false, false}, false},
+      {"the taskbar, Start or the desktop", {true, true, true, true}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ForegroundWindowOwnsDialog(c.facts), c.owns) << c.name;
+}
+
+TEST(IsShellWindowClass, NamesTheDesktopTheTaskbarsAndStart) {
+  for (const char* shell : {"Progman", "WorkerW", "Shell_TrayWnd", "Shell_SecondaryTrayWnd",
+                            "DV2ControlHost", "Windows.UI.Core.CoreWindow"})
+    EXPECT_TRUE(IsShellWindowClass(shell)) << shell;
+  for (const char* other : {"Notepad", "progman", "", "#32770"})
+    EXPECT_FALSE(IsShellWindowClass(other)) << other;
+  EXPECT_FALSE(IsShellWindowClass(nullptr));
+}
+
 } // namespace

@@ -54,4 +54,33 @@ TEST(Startup, DestroysTheObjectAfterEveryHandler) {
   }
 }
 
+// A visible top-level window of a class of its own, made the foreground window.
+HWND ForegroundWindowOfClass(const char* className) {
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = className;
+  RegisterClassA(&windowClass);
+  HWND window = CreateWindowExA(0, className, "foreground", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  SetForegroundWindow(window);
+  return window;
+}
+
+// "/c" from the Start menu finds the taskbar or Start in the foreground: a dialog they owned would
+// disable them, so the dialog then has none.
+TEST(Startup, ABareConfigureTakesTheForegroundAsOwnerUnlessItIsTheShells) {
+  HWND program = ForegroundWindowOfClass("MeniscusOtherProgram");
+  ASSERT_EQ(GetForegroundWindow(), program);
+  EXPECT_EQ(ForegroundDialogOwner(), program);
+  HWND taskbar = ForegroundWindowOfClass("Shell_TrayWnd");
+  ASSERT_EQ(GetForegroundWindow(), taskbar);
+  EXPECT_EQ(ForegroundDialogOwner(), nullptr);
+  ShowWindow(program, SW_HIDE);
+  SetForegroundWindow(program);
+  EXPECT_EQ(ForegroundDialogOwner(), nullptr) << "a hidden window owns nothing";
+  DestroyWindow(taskbar);
+  DestroyWindow(program);
+}
+
 } // namespace
