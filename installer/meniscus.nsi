@@ -1,7 +1,7 @@
 ; MeniscusSetup.exe: puts Meniscus.scr into the 64-bit system folder, can make it the current
 ; screen saver, adds "Meniscus Settings" to the Start menu and registers an uninstaller.
 ; installer/CMakeLists.txt runs makensis with SAVER_FILE, ICON_FILE, OUT_FILE, VERSION,
-; VERSION_QUAD, PUBLISHER and COPYRIGHT defined.
+; VERSION_QUAD, PUBLISHER and COPYRIGHT defined, and SIGN_COMMAND when the build signs.
 ;
 ; Command line (both programs also take NSIS's own /S for a silent run):
 ;   MeniscusSetup.exe [/S] [/SCREENSAVER=yes|no]   yes (the default) makes Meniscus the screen saver
@@ -10,6 +10,12 @@
 ; A silent install that has to leave the file to the next restart ends with exit code 3010.
 
 Unicode true
+; With SIGN_COMMAND (a command that signs the file named after it in place) the uninstaller and
+; the setup program are signed as they are made.
+!ifdef SIGN_COMMAND
+  !uninstfinalize '${SIGN_COMMAND} "%1"'
+  !finalize '${SIGN_COMMAND} "%1"'
+!endif
 Target amd64-unicode
 SetCompressor /SOLID lzma
 ManifestDPIAware true
