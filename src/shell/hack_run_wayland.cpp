@@ -153,6 +153,11 @@ struct Output {
   int32_t width = 0;
   int32_t height = 0;
   int32_t refreshMillihertz = 0;
+  // The output's scale, and the surface's size in the layout's units as the compositor chose it:
+  // the buffer has scale times as many pixels each way, so a scaled output is drawn sharp.
+  int32_t scale = 1;
+  int32_t surfaceWidth = 0;
+  int32_t surfaceHeight = 0;
   // The toplevel's size, held until the surface's configure asks for its acknowledgement.
   int32_t toplevelWidth = 0;
   int32_t toplevelHeight = 0;
@@ -253,7 +258,15 @@ void OnOutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t
 }
 
 void OnOutputDone(void*, wl_output*) {}
-void OnOutputScale(void*, wl_output*, int32_t) {}
+void SizeBuffer(Output* output);
+
+void OnOutputScale(void* data, wl_output*, int32_t factor) {
+  auto* output = static_cast<Output*>(data);
+  output->scale = factor > 1 ? factor : 1;
+  if (output->target) {
+    SizeBuffer(output);
+  }
+}
 void OnOutputText(void*, wl_output*, const char*) {}
 
 const wl_output_listener OUTPUT_LISTENER = {OnOutputGeometry, OnOutputMode, OnOutputDone,
@@ -285,16 +298,12 @@ void FollowPlace(Session* session, Output* output) {
   }
 }
 
-// The surface's size once the compositor has chosen it; 0 x 0 leaves it to the client, which
-// then takes the output's mode.
-void Configured(Output* output, int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0) {
-    width = output->width;
-    height = output->height;
-  }
-  if (width <= 0 || height <= 0) {
-    return;
-  }
+// Makes or resizes the drawing target for the surface's size at the output's scale; the scale
+// and the new buffer take effect together with the next frame's commit.
+void SizeBuffer(Output* output) {
+  const int32_t width = output->surfaceWidth * output->scale;
+  const int32_t height = output->surfaceHeight * output->scale;
+  wl_surface_set_buffer_scale(output->surface.get(), output->scale);
   if (output->target) {
     output->target->Resize(width, height);
     return;
@@ -303,6 +312,21 @@ void Configured(Output* output, int32_t width, int32_t height) {
   if (target->Create(output->surface.get(), width, height)) {
     output->target = std::move(target);
   }
+}
+
+// The surface's size once the compositor has chosen it; 0 x 0 leaves it to the client, which
+// then takes the output's size in the layout.
+void Configured(Output* output, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) {
+    width = output->width;
+    height = output->height;
+  }
+  if (width <= 0 || height <= 0) {
+    return;
+  }
+  output->surfaceWidth = width;
+  output->surfaceHeight = height;
+  SizeBuffer(output);
 }
 
 void OnLayerConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
