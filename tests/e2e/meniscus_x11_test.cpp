@@ -137,7 +137,8 @@ double ProcessorSecondsOver(pid_t pid, double seconds) {
 
 TEST_F(MeniscusProgram, OwnWindowDrawsAMovingLitSurfaceAndEndsOnSigterm) {
   ChildProcess child;
-  ASSERT_TRUE(child.Start({MeniscusPath(), "-window", "-geometry", "320x240"}));
+  ASSERT_TRUE(child.Start({MeniscusPath(), "-window", "-geometry", "320x240+30+40", "-visual",
+                           "TrueColor", "-install"}));
   Window window = 0;
   ASSERT_TRUE(WaitUntil(
       [&] {
@@ -151,6 +152,11 @@ TEST_F(MeniscusProgram, OwnWindowDrawsAMovingLitSurfaceAndEndsOnSigterm) {
   EXPECT_EQ(attributes.width, 320);
   EXPECT_EQ(attributes.height, 240);
   EXPECT_EQ(WindowPid(window), child.Pid());
+  int x = 0, y = 0;
+  Window ignored = 0;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &ignored);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
   ExpectMovingLitSurface(window, "own_window");
   ExpectCleanEndOn(SIGTERM, child);
   EXPECT_TRUE(WaitUntil([&] { return FindWindowByClass(display_, "meniscus") == 0; }, 2));
