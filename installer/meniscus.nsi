@@ -1,6 +1,6 @@
 ; MeniscusSetup.exe: puts Meniscus.scr into the 64-bit system folder, can make it the current
 ; screen saver, adds "Meniscus Settings" to the Start menu and registers an uninstaller.
-; installer/CMakeLists.txt runs makensis with SAVER_FILE, ICON_FILE, OUT_FILE, VERSION,
+; installer/CMakeLists.txt runs makensis with SAVER_FILE, LAUNCHER_FILE, ICON_FILE, OUT_FILE, VERSION,
 ; VERSION_QUAD, PUBLISHER and COPYRIGHT defined, and SIGN_COMMAND when the build signs.
 ;
 ; Command line (both programs also take NSIS's own /S for a silent run):
@@ -32,6 +32,8 @@ RequestExecutionLevel admin
 !define SAVER_NEW_PATH "$SYSDIR\Meniscus.scr.new"
 !define SHORTCUT_PATH "$SMPROGRAMS\Meniscus Settings.lnk"
 !define UNINSTALLER_NAME "Uninstall.exe"
+; The shortcut's target: a .scr opened through its file type would drop the shortcut's /c.
+!define LAUNCHER_NAME "MeniscusSettings.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Meniscus"
 !define DESKTOP_KEY "Control Panel\Desktop"
 !define PRODUCT_KEY "Software\Meniscus"
@@ -163,8 +165,9 @@ Section "-Meniscus"
   SetOutPath "$INSTDIR"
   Call InstallSaverFile
   WriteUninstaller "$INSTDIR\${UNINSTALLER_NAME}"
-  CreateShortCut "${SHORTCUT_PATH}" "${SAVER_PATH}" "/c" "${SAVER_PATH}" 0 SW_SHOWNORMAL "" \
-      "Change the settings of the Meniscus screen saver"
+  File "/oname=$INSTDIR\${LAUNCHER_NAME}" "${LAUNCHER_FILE}"
+  CreateShortCut "${SHORTCUT_PATH}" "$INSTDIR\${LAUNCHER_NAME}" "" "${SAVER_PATH}" 0 SW_SHOWNORMAL \
+      "" "Change the settings of the Meniscus screen saver"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Meniscus"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -255,6 +258,7 @@ Section "Uninstall"
   DeleteRegKey HKCU "${SETUP_KEY}"
   DeleteRegKey /ifempty HKCU "${PRODUCT_KEY}"
 
+  Delete "$INSTDIR\${LAUNCHER_NAME}"
   Delete "$INSTDIR\${UNINSTALLER_NAME}"
   ; The folder cannot go while it is the current one.
   SetOutPath "$TEMP"

@@ -27,6 +27,7 @@ SYSTEM_FOLDER = "C:\\windows\\system32"
 SAVER_PATH = SYSTEM_FOLDER + "\\Meniscus.scr"
 INSTALL_FOLDER = "C:\\Program Files\\Meniscus"
 UNINSTALLER = INSTALL_FOLDER + "\\Uninstall.exe"
+LAUNCHER = INSTALL_FOLDER + "\\MeniscusSettings.exe"
 SHORTCUT = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Meniscus Settings.lnk"
 UNINSTALL_ROOT = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 UNINSTALL_KEY = UNINSTALL_ROOT + "\\Meniscus"
@@ -144,8 +145,10 @@ def check_installed(session):
     code, text = session.probe("shortcut", SHORTCUT)
     check(code == 0, "the Start menu holds \"Meniscus Settings\"")
     target, arguments, icon = text.splitlines()
-    check(target.lower() == SAVER_PATH.lower(), f"the shortcut runs the saver ({target})")
-    check(arguments == "/c", "with /c, the settings dialog")
+    # Windows opens a shortcut to a .scr through the .scr type, which drops its arguments.
+    check(target.lower() == LAUNCHER.lower(), f"the shortcut runs the settings launcher ({target})")
+    check(arguments == "", f"with no arguments to lose ({arguments!r})")
+    check(session.exists(LAUNCHER), "which is in place")
     check(icon.lower() == SAVER_PATH.lower() + ",0", "and shows the saver's icon")
 
     check(session.entries() == 1, "one uninstall entry names Meniscus")
@@ -183,6 +186,17 @@ def set_earlier_saver(session, path):
 
 
 # The cases.
+
+def check_settings_launcher(session):
+    """The shortcut's program opens the settings dialog; it and the saver it started end once
+    the dialog is closed."""
+    if not os.environ.get("DISPLAY"):
+        raise Failure("no X display in $DISPLAY")
+    # The probe waits for the launcher and every process it starts.
+    launcher = session.start(session.args.probe, "run", LAUNCHER)
+    click_when_shown(session, f"Meniscus {session.args.version} Settings", "Cancel")
+    check(ends_within(launcher, WINDOW_SECONDS), "the settings launcher opened the settings")
+
 
 def fresh_install(session):
     session.set(DESKTOP_KEY, "ScreenSaveActive", "0")
@@ -244,6 +258,8 @@ def reinstall(session):
 def remove_settings(session):
     set_earlier_saver(session, EARLIER_SAVER)
     check(session.install() == 0, "a silent install succeeds")
+    # The settings are opened from the Start menu; the uninstall below removes what they keep.
+    check_settings_launcher(session)
     session.set(SETTINGS_KEY, "000_002", 1)
     chosen_later = SYSTEM_FOLDER + "\\mystify.scr"
     session.set(DESKTOP_KEY, "SCRNSAVE.EXE", chosen_later)
