@@ -74,7 +74,7 @@ std::string WaylandUsage(const char* program, const EffectOptionTable& effect) {
           "    on-timeout = meniscus-wayland and on-resume = pkill -x meniscus-wayland.\n"
           "\nGNOME has no overlay for other programs: there it draws fullscreen windows\n"
           "(--fullscreen), which notifications can cover. Start it from a watch on the\n"
-          "org.gnome.Mutter.IdleMonitor D-Bus interface or from your own script; see\n"
-          "README.md for one.\n";
+          "org.gnome.Mutter.IdleMonitor D-Bus interface or from your own script;\n"
+          "'man meniscus-wayland' gives one.\n";
   return text;
 }
