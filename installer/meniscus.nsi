@@ -35,15 +35,12 @@ RequestExecutionLevel admin
 ; The shortcut's target: a .scr opened through its file type would drop the shortcut's /c.
 !define LAUNCHER_NAME "MeniscusSettings.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Meniscus"
-!define DESKTOP_KEY "Control Panel\Desktop"
-!define PRODUCT_KEY "Software\Meniscus"
-!define SETTINGS_KEY "Software\Meniscus\Screen Saver"
-; The user's screen saver before this one was installed, given back by the uninstaller.
-!define SETUP_KEY "Software\Meniscus\Setup"
+; The shortcuts of the per-user steps, in $INSTDIR.
+!define USE_STEP "Use Meniscus as my screen saver"
+!define RESTORE_STEP "Restore my screen saver"
+!define MOVEFILE_DELAY_UNTIL_REBOOT 4
 !define ERROR_SUCCESS_REBOOT_REQUIRED 3010
 !define ERROR_BAD_ARGUMENTS 160
-!define SPI_SETSCREENSAVEACTIVE 17
-!define SPIF_UPDATEINIFILE_SENDCHANGE 3
 
 Name "Meniscus"
 Caption "Meniscus ${VERSION} Setup"
@@ -136,30 +133,14 @@ Function InstallSaverFile
   ${EndIf}
 FunctionEnd
 
-; Makes Meniscus the current user's screen saver and remembers the one it replaces. A reinstall
-; keeps the first remembered value: the current one is then Meniscus itself.
-Function MakeScreenSaver
-  ClearErrors
-  ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
-  ${GetFileName} $0 $1
-  ClearErrors
-  ReadRegStr $2 HKCU "${SETUP_KEY}" "PreviousScreenSaver"
-  ${If} $1 != "${SAVER_NAME}"
-  ${OrIf} ${Errors}
-    ${If} $1 == "${SAVER_NAME}"
-      ; Meniscus was already chosen by hand: after an uninstall, no screen saver is left.
-      StrCpy $0 ""
-    ${EndIf}
-    WriteRegStr HKCU "${SETUP_KEY}" "PreviousScreenSaver" $0
-    ReadRegStr $2 HKCU "${DESKTOP_KEY}" "ScreenSaveActive"
-    WriteRegStr HKCU "${SETUP_KEY}" "PreviousScreenSaveActive" $2
-  ${EndIf}
-  GetFullPathName /SHORT $0 "${SAVER_PATH}"
-  WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" $0
-  ; Writes ScreenSaveActive 1 and tells the running system.
-  System::Call "user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i 1, p 0, i ${SPIF_UPDATEINIFILE_SENDCHANGE})"
-  WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" "1"
-FunctionEnd
+; The per-user steps run as the signed-in user, never in this elevated process: when a standard
+; user types in an administrator's password, this process runs as that administrator, and its
+; HKCU is the administrator's. Explorer, the signed-in user's shell, opens the step's shortcut, so
+; the step runs unelevated as that user. The shortcut lies in $INSTDIR, which every user can read.
+!macro StartPerUserStep NAME ARGUMENTS
+  CreateShortCut "$INSTDIR\${NAME}.lnk" "$INSTDIR\${LAUNCHER_NAME}" "${ARGUMENTS}"
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\${NAME}.lnk"'
+!macroend
 
 Section "-Meniscus"
   SetOutPath "$INSTDIR"
@@ -189,7 +170,8 @@ Section "-Meniscus"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 
   ${If} $UseAsScreenSaver == ${BST_CHECKED}
-    Call MakeScreenSaver
+    ; Makes Meniscus the user's screen saver, remembering the one it replaces.
+    !insertmacro StartPerUserStep "${USE_STEP}" "/use"
   ${EndIf}
   ${If} ${RebootFlag}
     SetErrorLevel ${ERROR_SUCCESS_REBOOT_REQUIRED}
@@ -211,58 +193,37 @@ Function un.onInit
   ${EndIf}
 FunctionEnd
 
-; Gives the screen saver back that Meniscus replaced, unless the user has chosen another since.
-Function un.RestoreScreenSaver
-  ClearErrors
-  ReadRegStr $0 HKCU "${SETUP_KEY}" "PreviousScreenSaver"
-  ${If} ${Errors}
-    Return
-  ${EndIf}
-  ReadRegStr $1 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
-  ${un.GetFileName} $1 $1
-  ${If} $1 != "${SAVER_NAME}"
-    Return
-  ${EndIf}
-  ReadRegStr $2 HKCU "${SETUP_KEY}" "PreviousScreenSaveActive"
-  ${If} $0 == ""
-    DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
-  ${Else}
-    WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" $0
-  ${EndIf}
-  ${If} $2 == ""
-    StrCpy $2 0
-  ${EndIf}
-  System::Call "user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i $2, p 0, i ${SPIF_UPDATEINIFILE_SENDCHANGE})"
-  WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" $2
-FunctionEnd
+; The per-user step and the file it runs stay until the next restart, so that the step can still
+; start after this uninstaller has ended.
+!macro DeleteAtRestart FILE
+  System::Call 'kernel32::MoveFileExW(w "${FILE}", p 0, i ${MOVEFILE_DELAY_UNTIL_REBOOT})'
+!macroend
 
 Section "Uninstall"
   ; A running copy, or a new one still waiting for a restart, goes at the next restart.
   Delete /REBOOTOK "${SAVER_NEW_PATH}"
   Delete /REBOOTOK "${SAVER_PATH}"
   Delete "${SHORTCUT_PATH}"
-  Call un.RestoreScreenSaver
 
   ${If} $RemoveSettings == 0
   ${AndIfNot} ${Silent}
-    ClearErrors
-    EnumRegValue $0 HKCU "${SETTINGS_KEY}" 0
-    ${IfNot} ${Errors}
-      MessageBox MB_ICONQUESTION|MB_YESNO|MB_DEFBUTTON2 "Remove your Meniscus settings too?$\n$\nChoose No to keep them for a later installation." IDNO +2
-      StrCpy $RemoveSettings 1
-    ${EndIf}
+    MessageBox MB_ICONQUESTION|MB_YESNO|MB_DEFBUTTON2 "Remove your Meniscus settings too?$\n$\nChoose No to keep them for a later installation." IDNO +2
+    StrCpy $RemoveSettings 1
   ${EndIf}
+  ; Gives back the screen saver Meniscus replaced (unless the user has chosen another since) and,
+  ; when asked, removes the settings.
   ${If} $RemoveSettings == 1
-    DeleteRegKey HKCU "${SETTINGS_KEY}"
+    !insertmacro StartPerUserStep "${RESTORE_STEP}" "/restore /removesettings"
+  ${Else}
+    !insertmacro StartPerUserStep "${RESTORE_STEP}" "/restore"
   ${EndIf}
-  DeleteRegKey HKCU "${SETUP_KEY}"
-  DeleteRegKey /ifempty HKCU "${PRODUCT_KEY}"
-
-  Delete "$INSTDIR\${LAUNCHER_NAME}"
+  !insertmacro DeleteAtRestart "$INSTDIR\${RESTORE_STEP}.lnk"
+  !insertmacro DeleteAtRestart "$INSTDIR\${LAUNCHER_NAME}"
+  Delete "$INSTDIR\${USE_STEP}.lnk"
   Delete "$INSTDIR\${UNINSTALLER_NAME}"
   ; The folder cannot go while it is the current one.
   SetOutPath "$TEMP"
-  RMDir "$INSTDIR"
+  RMDir /REBOOTOK "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   ${If} ${RebootFlag}
     DetailPrint "Meniscus.scr is in use; it is removed when Windows restarts."

@@ -28,6 +28,7 @@ SAVER_PATH = SYSTEM_FOLDER + "\\Meniscus.scr"
 INSTALL_FOLDER = "C:\\Program Files\\Meniscus"
 UNINSTALLER = INSTALL_FOLDER + "\\Uninstall.exe"
 LAUNCHER = INSTALL_FOLDER + "\\MeniscusSettings.exe"
+PER_USER_STEP_FILES = ("meniscussettings.exe", "restore my screen saver.lnk")
 SHORTCUT = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Meniscus Settings.lnk"
 UNINSTALL_ROOT = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 UNINSTALL_KEY = UNINSTALL_ROOT + "\\Meniscus"
@@ -170,13 +171,28 @@ def check_installed(session):
     check(entry["DisplayIcon"].lower() == SAVER_PATH.lower() + ",0", "the saver's icon")
 
 
+def left_in(session, folder):
+    """The names (lower case) in a folder of the prefix; none when it is gone."""
+    path = session.unix(folder)
+    return [name.lower() for name in os.listdir(path)] if os.path.isdir(path) else []
+
+
 def check_removed(session):
     check(not session.exists(SAVER_PATH), "Meniscus.scr is gone")
     check(not session.exists(SAVER_PATH + ".new"), "no new copy is left")
     check(not session.exists(SHORTCUT), "the shortcut is gone")
     check(not session.has(UNINSTALL_KEY) and session.entries() == 0, "the uninstall entry is gone")
-    check(not session.exists(INSTALL_FOLDER), "the uninstaller and its folder are gone")
-    check(not session.has(PRODUCT_KEY + "\\Setup"), "the setup's own memory is gone")
+    check(not session.exists(UNINSTALLER), "the uninstaller is gone")
+    # The per-user step may start after the uninstaller has ended: its program and shortcut,
+    # and with them the folder, go at the next restart.
+    pending = (session.get(SESSION_MANAGER_KEY, "PendingFileRenameOperations") or "").lower()
+    for name in left_in(session, INSTALL_FOLDER):
+        check(name in PER_USER_STEP_FILES and (INSTALL_FOLDER + "\\" + name).lower() in pending,
+              f"{name} is left only until the next restart")
+    # The per-user step runs as the user, started through the shell: it may end after the
+    # uninstaller.
+    wait_for(lambda: not session.has(PRODUCT_KEY + "\\Setup"), STEP_SECONDS,
+             "the setup's own memory stayed")
 
 
 def set_earlier_saver(session, path):
@@ -339,8 +355,9 @@ def on_screen(session):
     width, height = display_size()
     install_by_hand(session, width, height)
     check_installed(session)
-    check(names_installed_saver(session.get(DESKTOP_KEY, "SCRNSAVE.EXE")),
-          "Meniscus is the screen saver")
+    # Set by the per-user step, which may end after the setup program.
+    wait_for(lambda: names_installed_saver(session.get(DESKTOP_KEY, "SCRNSAVE.EXE")),
+             STEP_SECONDS, "Meniscus did not become the screen saver")
     # An older copy, told apart by bytes after its end, which Windows does not read.
     with open(session.unix(SAVER_PATH), "ab") as older:
         older.write(b"older copy")
@@ -378,7 +395,8 @@ def on_screen(session):
     session.set(SETTINGS_KEY, "000_002", 1)
     uninstall_by_hand(session, remove_settings=True)
     check_removed(session)
-    check(not session.has(SETTINGS_KEY), "answering Yes removes the settings")
+    wait_for(lambda: not session.has(SETTINGS_KEY), STEP_SECONDS,
+             "answering Yes left the settings")
 
 
 def end_saver(saver):
