@@ -1,10 +1,11 @@
 # The layer table src/layers.txt, read by the build (every library's links come from it) and by
-# the include check (cmake/CheckIncludeLayers.cmake). Usable in script mode as well.
+# the include check (tests/layers/check_include_layers.py). Usable in script mode as well.
 
 # meniscus_read_layers(table): sets, in the caller's scope, MENISCUS_LIBRARIES (the libraries in
 # table order) and, per library, MENISCUS_LAYER_<library>, MENISCUS_FOLDERS_<library> and
-# MENISCUS_LINKS_<library>; MENISCUS_LIBRARY_OF_<folder> names a folder's library. Stops with an
-# error naming the line when a row is malformed or links a library that is not below it.
+# MENISCUS_LINKS_<library> (its links, with its Windows links when building for Windows);
+# MENISCUS_LIBRARY_OF_<folder> names a folder's library. Stops with an error naming the line when a
+# row is malformed or links a library that is not below it.
 function(meniscus_read_layers table)
   file(STRINGS ${table} rows)
   set(libraries)
@@ -14,16 +15,18 @@ function(meniscus_read_layers table)
     if(row MATCHES "^[ \t]*(#|$)")
       continue()
     endif()
-    if(NOT row MATCHES "^[ \t]*([0-9]+)[ \t]*\\|[ \t]*([a-z0-9_]+)[ \t]*\\|([a-z0-9_ \t]+)\\|([a-z0-9_ \t]*)$")
-      message(FATAL_ERROR "${table}:${number}: expected 'layer | library | folders | links'")
+    if(NOT row MATCHES "^[ \t]*([0-9]+)[ \t]*\\|[ \t]*([a-z0-9_]+)[ \t]*\\|([a-z0-9_ \t]+)\\|([a-z0-9_ \t]*)(\\|([a-z0-9_ \t]*))?$")
+      message(FATAL_ERROR "${table}:${number}: expected 'layer | library | folders | links [| Windows links]'")
     endif()
     set(layer ${CMAKE_MATCH_1})
     set(library ${CMAKE_MATCH_2})
     string(STRIP "${CMAKE_MATCH_3}" folders)
     string(STRIP "${CMAKE_MATCH_4}" links)
+    string(STRIP "${CMAKE_MATCH_6}" windows_links)
     separate_arguments(folders UNIX_COMMAND "${folders}")
     separate_arguments(links UNIX_COMMAND "${links}")
-    foreach(link IN LISTS links)
+    separate_arguments(windows_links UNIX_COMMAND "${windows_links}")
+    foreach(link IN LISTS links windows_links)
       if(NOT DEFINED MENISCUS_LAYER_${link})
         message(FATAL_ERROR "${table}:${number}: ${library} links ${link}, which no earlier row defines")
       endif()
@@ -32,6 +35,9 @@ function(meniscus_read_layers table)
                             "(layer ${MENISCUS_LAYER_${link}}); links go to lower layers only")
       endif()
     endforeach()
+    if(WIN32)
+      list(APPEND links ${windows_links})
+    endif()
     foreach(folder IN LISTS folders)
       if(DEFINED MENISCUS_LIBRARY_OF_${folder})
         message(FATAL_ERROR "${table}:${number}: folder ${folder} is already ${MENISCUS_LIBRARY_OF_${folder}}'s")

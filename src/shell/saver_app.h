@@ -1,6 +1,7 @@
-// The application object: a small screen-saver framework that owns the framework's settings, the
-// run-state flags and the update checker, and drives the effect through its virtual operations at
-// fixed points of a run and of the settings.
+// The application object: a small screen-saver framework that owns the framework's settings and
+// the run-state flags, and drives the effect through its virtual operations at fixed points of a
+// run and of the settings. It is what every front end needs; the Windows program adds the
+// settings dialog (config) and the update check (update) around it.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include "common/result.h"
 #include "shell/monitor_layout.h"
 #include "shell/saver_mode.h"
-#include "update/updater.h"
 
 class SaverApp : public FrameworkSettings {
 public:
@@ -73,7 +73,6 @@ public:
   // Where the effect draws in the saver window, set by the run before Init and again whenever the
   // monitors change; empty until then (the effect then takes its whole drawable as one).
   MonitorLayout monitorLayout;
-  Updater updater;
 };
 
 // Process-wide state of the program, set by start-up.

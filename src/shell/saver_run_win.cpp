@@ -16,6 +16,7 @@
 #include "shell/run_rules.h"
 #include "shell/saver_app.h"
 #include "shell/saver_window_win.h"
+#include "update/updater.h"
 #include "update/web_page.h"
 
 namespace {
@@ -180,7 +181,7 @@ void RunMessageLoop(SaverApp& app, HDC dc, DisplayPacing& pacing) {
 
 // Starts the effect on the window and runs the loop, then stops the effect. False when the effect
 // could not start; the device context is released either way.
-bool StartAndRun(SaverApp& app, int32_t showCommand) {
+bool StartAndRun(SaverApp& app, Updater& updater, int32_t showCommand) {
   const bool fullScreen = currentMode == ModeSaver;
   ScopedWindowDC dc(GetDC(saverWindow), WindowDCCloser{saverWindow});
   if (Failed(app.Init(saverWindow, dc.Get())))
@@ -190,7 +191,7 @@ bool StartAndRun(SaverApp& app, int32_t showCommand) {
     SetForegroundWindow(saverWindow);
   ShowWindow(saverWindow, showCommand);
   if (fullScreen)
-    app.updater.ArmUpdateCheck(saverWindow);
+    updater.ArmUpdateCheck(saverWindow);
   {
     DisplayPacing pacing(app.limitFrameRate != 0);
     RunMessageLoop(app, dc.Get(), pacing);
@@ -209,6 +210,15 @@ bool OnUserDesktop() {
          lstrcmpiA(name, USER_DESKTOP_NAME) == 0;
 }
 
+// The run's update check is the one the window procedure hands every message to, for the run.
+class ScopedRunUpdater {
+public:
+  explicit ScopedRunUpdater(Updater& updater) { runUpdater = &updater; }
+  ~ScopedRunUpdater() { runUpdater = nullptr; }
+  ScopedRunUpdater(const ScopedRunUpdater&) = delete;
+  ScopedRunUpdater& operator=(const ScopedRunUpdater&) = delete;
+};
+
 void OpenRequestedPage() {
   bool browserFound = false;
   EnumWindows(BrowserWindowFinder, reinterpret_cast<LPARAM>(&browserFound));
@@ -224,6 +234,10 @@ void OpenRequestedPage() {
 } // namespace
 
 void SaverApp::Run(NativeWindow parentWindow, int32_t showCommand) {
+  // The update check remembers the system's dial-up setting now and restores it when the run is
+  // over; only the full-screen saver arms it.
+  Updater updater;
+  const ScopedRunUpdater handsItMessages(updater);
   EncodedText classText(literal::SaverWindowClass);
   EncodedText programName(literal::ProgramName);
   char className[WINDOW_TEXT_SIZE];
@@ -264,7 +278,7 @@ void SaverApp::Run(NativeWindow parentWindow, int32_t showCommand) {
     monitorLayout = MonitorLayout{};
   }
 
-  const bool started = StartAndRun(*this, showCommand);
+  const bool started = StartAndRun(*this, updater, showCommand);
   if (fullScreen)
     EndFullScreen(modePlan);
   if (!started)

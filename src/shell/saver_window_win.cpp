@@ -15,6 +15,7 @@
 
 HWND saverWindow = nullptr;
 CloseRules closeRules(false);
+Updater* runUpdater = nullptr;
 
 namespace {
 
@@ -200,7 +201,8 @@ bool RegisterSaverClass(const char* className) {
 }
 
 LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  theApp->updater.HandleMessage(window, message, wParam, lParam);
+  if (runUpdater)
+    runUpdater->HandleMessage(window, message, wParam, lParam);
   switch (message) {
     HANDLE_MSG(window, WM_CREATE, OnCreate);
     HANDLE_MSG(window, WM_DESTROY, OnDestroy);

@@ -6,6 +6,7 @@
 
 #include "common/scoped_dc_win.h"
 #include "shell/close_rules.h"
+#include "update/updater.h"
 
 // Size of the class-name and title buffers.
 constexpr int32_t WINDOW_TEXT_SIZE = 256;
@@ -18,6 +19,8 @@ constexpr UINT WM_VERIFY_PASSWORD = WM_APP;
 
 // The window made by Run; null before.
 extern HWND saverWindow;
+// The update check of the run, which sees every message of the window first; null outside a run.
+extern Updater* runUpdater;
 // The close rules of the window, started afresh when the window is created (for the mode that
 // currentMode holds then).
 extern CloseRules closeRules;

@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "sysinfo/processor.h"
-#include "sysinfo/windows_version.h"
 
 namespace {
 
@@ -59,11 +58,7 @@ std::string OpenGLLines(const char* vendor, const char* renderer, const char* ve
 std::string BuildSystemInfoReport(NativeWindow window) {
   SystemInfoParts parts;
   parts.totalPhysicalBytes = TotalPhysicalMemory();
-  const WindowsVersionDescription version = DescribeWindowsVersion();
-  parts.windowsName = WindowsName();
-  parts.server = version.server;
-  parts.versionText = version.versionText;
-  parts.linuxSystem = DescribeLinuxSystem();
+  DescribeOperatingSystem(parts);
   parts.processorKnown = IdentifyProcessor(parts.processorLine);
   parts.openGLText = DescribeOpenGL(window);
   return AssembleSystemInfoReport(parts);

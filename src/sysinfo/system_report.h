@@ -46,9 +46,9 @@ std::string DescribeOpenGL(NativeWindow window);
 // any string is null.
 std::string OpenGLLines(const char* vendor, const char* renderer, const char* version);
 
-// The Linux system: the distribution from /etc/os-release and the kernel from uname. Empty on
-// Windows.
-std::string DescribeLinuxSystem();
+// The system the report is made on, in the parts of its first line: on Windows the name, the
+// server flag and the version text; on Linux the distribution and the kernel (linuxSystem).
+void DescribeOperatingSystem(SystemInfoParts& parts);
 
 // The machine's physical memory in bytes; 0 when it cannot be asked.
 uint64_t TotalPhysicalMemory();

@@ -23,8 +23,7 @@ std::string ReadTextFile(const char* path) {
   return text.str();
 }
 
-} // namespace
-
+// The distribution from os-release and the kernel from uname.
 std::string DescribeLinuxSystem() {
   std::string distribution;
   for (const char* path : OS_RELEASE_PATHS) {
@@ -38,6 +37,12 @@ std::string DescribeLinuxSystem() {
     return LinuxSystemText(distribution, "", "", "");
   }
   return LinuxSystemText(distribution, kernel.sysname, kernel.release, kernel.machine);
+}
+
+} // namespace
+
+void DescribeOperatingSystem(SystemInfoParts& parts) {
+  parts.linuxSystem = DescribeLinuxSystem();
 }
 
 uint64_t TotalPhysicalMemory() {

@@ -1,5 +1,5 @@
-// The report's Win32 sources: physical memory, the OpenGL strings of a temporary context on a
-// private hidden window, and the clipboard.
+// The report's Win32 sources: the Windows version, physical memory, the OpenGL strings of a
+// temporary context on a private hidden window, and the clipboard.
 #include <windows.h>
 
 #include <GL/gl.h>
@@ -9,6 +9,7 @@
 #include "common/scoped_dc_win.h"
 #include "gl/gl_context.h"
 #include "sysinfo/system_report.h"
+#include "sysinfo/windows_version.h"
 
 namespace {
 
@@ -67,8 +68,11 @@ private:
 
 } // namespace
 
-std::string DescribeLinuxSystem() {
-  return std::string();
+void DescribeOperatingSystem(SystemInfoParts& parts) {
+  const WindowsVersionDescription version = DescribeWindowsVersion();
+  parts.windowsName = WindowsName();
+  parts.server = version.server;
+  parts.versionText = version.versionText;
 }
 
 uint64_t TotalPhysicalMemory() {

@@ -47,6 +47,7 @@ std::string VersionTextFor(const WindowsVersionInfo* info);
 // Whether a "ProductType" value names a server ("SERVERNT" in any case).
 bool IsServerProductType(std::string_view productType);
 
+// The running Windows (windows_version_win.cpp; other systems have no Windows version to ask).
 // The name of the running system's version ("unknown Windows version" where there is none).
 std::string WindowsName();
 

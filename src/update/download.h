@@ -72,7 +72,7 @@ public:
   virtual uint32_t Now() = 0;
 };
 
-// The system's own downloads (WinINet on Windows; elsewhere no address can be opened yet).
+// The system's own downloads: WinINet, on Windows only (the other programs download nothing).
 DownloadSystem& SystemDownloads();
 
 struct DownloadSlot {

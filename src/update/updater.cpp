@@ -1,4 +1,4 @@
-// The update check's configuration, shared by every platform.
+// The update check's configuration: its delays and the built-in document address.
 #include "update/updater.h"
 
 #include "common/encoded_text.h"
@@ -10,5 +10,3 @@ UpdaterConfig DefaultUpdaterConfig() {
   config.infoUrl = address.Text();
   return config;
 }
-
-Updater::Updater() : Updater(DefaultUpdaterConfig()) {}

@@ -29,6 +29,7 @@ UpdaterConfig DefaultUpdaterConfig();
 // the value cannot be read or written.
 bool SetAutodial(bool enable, bool* previous, bool queryOnly);
 
+// The checker runs on Windows only (updater_win.cpp): the other programs have no update check.
 class Updater {
 public:
   // Remembers whether the system's automatic dial-up is on.

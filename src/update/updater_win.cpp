@@ -45,6 +45,8 @@ bool SetAutodial(bool enable, bool* previous, bool queryOnly) {
                         size) == ERROR_SUCCESS;
 }
 
+Updater::Updater() : Updater(DefaultUpdaterConfig()) {}
+
 Updater::Updater(const UpdaterConfig& config) : config_(config) {
   SetAutodial(false, &autodialSaved, true);
 }

@@ -17,6 +17,9 @@ TABLE = """\
 2 | top   | top middle | left right
 """
 
+# top links right only on Windows.
+WINDOWS_TABLE = TABLE.replace("| top middle | left right", "| top middle | left | right")
+
 CASES = [
     ("clean tree", TABLE, {
         "base/a.h": '#include <vector>\n#include "base/b.h"\n',
@@ -45,6 +48,18 @@ CASES = [
      ["{table}:2: base links left, which no earlier row defines"]),
     ("table links within a layer", TABLE.replace("| right      | base", "| right      | base left"), {},
      ["{table}:4: right (layer 1) links left (layer 1); links go to lower layers only"]),
+    ("windows links from windows files only", WINDOWS_TABLE, {
+        "top/t_win.cpp": '#include "right/r.h"\n#include "left/l.h"\n',
+        "top/t_win.h": '#include "right/r.h"\n',
+        "middle/m_win_test.cpp": '#include "right/r.h"\n',
+        "top/t.cpp": '#include "left/l.h"\n#include "right/r.h"\n',
+        "top/t_x11.cpp": '#include "right/r.h"\n',
+    }, ['src/top/t.cpp:2: #include "right/r.h": top links right on Windows only, and this file is '
+        'built everywhere (name it _win or leave the include out)',
+        'src/top/t_x11.cpp:1: #include "right/r.h": top links right on Windows only, and this file '
+        'is built everywhere (name it _win or leave the include out)']),
+    ("table links upwards on windows", TABLE.replace("| right      | base", "| right      | base | top"),
+     {}, ["{table}:4: right links top, which no earlier row defines"]),
 ]
 
 

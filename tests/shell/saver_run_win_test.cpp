@@ -208,6 +208,24 @@ void PressKeyAfter(ScriptedApp& app, DWORD ms) {
   };
 }
 
+// The full-screen run's update check is armed on the saver window, which hands it its messages,
+// and lives as long as the run.
+TEST_F(SaverRunTest, TheFullScreenRunArmsItsUpdateCheckOnItsWindow) {
+  HWND armedOn = nullptr;
+  HWND window = nullptr;
+  app.onUpdate = [&](HWND updating, int update) {
+    if (update != 1)
+      return;
+    window = updating;
+    armedOn = runUpdater ? static_cast<HWND>(runUpdater->timerWindow) : nullptr;
+    SendMessageA(updating, WM_KEYDOWN, 'A', 0);
+  };
+  RunAs(ModeSaver);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(armedOn, window) << "no update check was armed on the saver window";
+  EXPECT_EQ(runUpdater, nullptr);
+}
+
 TEST_F(SaverRunTest, RunCountAndRunTimeAddUp) {
   PressKeyAfter(app, 600);
   RunAs(ModeSaver);
