@@ -17,15 +17,20 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-# meniscus_add_test(name SOURCES ... LIBS ... [RESOURCE_LOCK lock] [GLX] [ENVIRONMENT VAR=value...]):
-# one GoogleTest executable, its cases listed by running it (under Wine when cross-compiling) just
-# before the tests run, with the environment's additions. Cases of executables naming the same
-# lock never run at the same time (shared registry values, the X display). Cases of a RUN_SERIAL
-# executable run alone (screenshots of their own windows). On Linux a test draws through OSMesa,
-# or through GLX on $DISPLAY when it says GLX. Every executable writes its files into a folder of
-# its own in the build tree.
+# meniscus_add_test(name SOURCES ... LIBS ... [RESOURCE_LOCK lock] [GLX] [ENVIRONMENT VAR=value...]
+# [TIMEOUT seconds]): one GoogleTest executable, its cases listed by running it (under Wine when
+# cross-compiling) just before the tests run, with the environment's additions, each case given
+# 120 seconds unless TIMEOUT says otherwise. Cases of executables naming the same lock never run at
+# the same time (shared registry values, the X display). Cases of a RUN_SERIAL executable run alone
+# (screenshots of their own windows). On Linux a test draws through OSMesa, or through GLX on
+# $DISPLAY when it says GLX. Every executable writes its files into a folder of its own in the
+# build tree.
 function(meniscus_add_test name)
-  cmake_parse_arguments(ARG "RUN_SERIAL;GLX" "RESOURCE_LOCK" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "RUN_SERIAL;GLX" "RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT"
+                        ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   meniscus_filter_platform_sources(sources ${ARG_SOURCES})
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests
@@ -58,5 +63,5 @@ function(meniscus_add_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES TIMEOUT 120 ${lock_property})
+                       PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${lock_property})
 endfunction()
