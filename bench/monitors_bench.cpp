@@ -35,16 +35,16 @@ public:
     const int32_t height = window.bottom - window.top;
     pixels_.resize(static_cast<size_t>(width) * height * 4);
     surface_ = OffscreenSurface{width, height, pixels_.data()};
-    effectSettings = EffectSettings{};
     saver_.monitorLayout = LayOutMonitors(window, MONITORS, monitors, 0, MultiMonitorEach);
     started_ = saver_.Init(&surface_, &surface_) == HR_OK;
-    SeedDripsOfEveryAge(DEFAULT_DRIPS, DRIP_SEED);
+    SeedDripsOfEveryAge(saver_.state, DEFAULT_DRIPS, DRIP_SEED);
   }
   ~OffscreenSaver() { saver_.Shutdown(&surface_, &surface_); }
   OffscreenSaver(const OffscreenSaver&) = delete;
   OffscreenSaver& operator=(const OffscreenSaver&) = delete;
 
   bool Started() const { return started_; }
+  LiquidState& State() { return saver_.state; }
   void Update() { saver_.Update(&surface_, &surface_); }
   void Render() { saver_.Render(&surface_, &surface_); }
 
@@ -89,8 +89,8 @@ void BM_Step(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    Step(0);
-    benchmark::DoNotOptimize(liquidGrid.vertexNormals);
+    Step(saver.State(), 0);
+    benchmark::DoNotOptimize(saver.State().grid.vertexNormals);
   }
 }
 

@@ -29,24 +29,25 @@ public:
   Scene(int32_t columns, int32_t rows, int32_t drips)
       : pixels_(static_cast<size_t>(WIDTH) * HEIGHT * 4) {
     surface_ = OffscreenSurface{WIDTH, HEIGHT, pixels_.data()};
-    effectSettings = EffectSettings();
-    effectSettings.textureMode = TextureChromify;
-    effectSettings.gridColumns = columns;
-    effectSettings.gridRows = rows;
+    saver_.state.settings = EffectSettings();
+    saver_.state.settings.textureMode = TextureChromify;
+    saver_.state.settings.gridColumns = columns;
+    saver_.state.settings.gridRows = rows;
     ok_ = saver_.Init(&surface_, &surface_) == HR_OK;
     if (ok_) {
-      SeedDripsOfEveryAge(drips, DRIP_SEED);
-      Step(0);
+      SeedDripsOfEveryAge(saver_.state, drips, DRIP_SEED);
+      Step(saver_.state, 0);
       saver_.Render(&surface_, &surface_); // binds the picture
     }
   }
   ~Scene() { saver_.Shutdown(&surface_, &surface_); }
 
   bool Ok() const { return ok_; }
+  LiquidState& State() { return saver_.state; }
   void DrawTriangles() { saver_.Render(&surface_, &surface_); }
   void DrawStrips(const QuadStripDrawing& strips) {
-    BeginSurfaceFrame(PoseOf(movementState));
-    strips.Draw(liquidGrid, true, effectSettings.colorTweakEnabled != 0);
+    BeginSurfaceFrame(PoseOf(saver_.state.movement));
+    strips.Draw(saver_.state.grid, true, saver_.state.settings.colorTweakEnabled != 0);
     PresentFrame(&surface_);
   }
 
@@ -65,8 +66,8 @@ void BM_Step(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    Step(0);
-    benchmark::DoNotOptimize(liquidGrid.vertexNormals);
+    Step(scene.State(), 0);
+    benchmark::DoNotOptimize(scene.State().grid.vertexNormals);
   }
 }
 
@@ -77,7 +78,7 @@ void BM_Render(benchmark::State& state) {
     state.SkipWithError("no OSMesa context");
     return;
   }
-  const QuadStripDrawing strips(liquidGrid);
+  const QuadStripDrawing strips(scene.State().grid);
   const bool triangles = state.range(3) == 1;
   for (auto _ : state) {
     if (triangles) {

@@ -3,32 +3,24 @@
 // drips' ages, so every iteration does the same work.
 #include <benchmark/benchmark.h>
 
-#include "liquid/effect_settings.h"
-#include "liquid/liquid_grid.h"
-#include "liquid/movement.h"
-#include "liquid/simulation.h"
-#include "liquid/sine_table.h"
-#include "liquid/step_workers.h"
+#include "liquid/liquid_state.h"
 #include "step_oracle.h"
 
 namespace {
 
 constexpr uint32_t DRIP_SEED = 2024;
 
-void PrepareSurface(int32_t columns, int32_t rows, int32_t drips) {
-  effectSettings = EffectSettings();
-  FillSineTable();
-  StartMovement();
-  ResetSimulation();
-  BuildLiquidGrid(columns, rows);
-  SeedDripsOfEveryAge(drips, DRIP_SEED);
+void PrepareSurface(LiquidState& liquid, int32_t columns, int32_t rows, int32_t drips) {
+  StartMovement(liquid.movement, liquid.settings);
+  BuildSurface(liquid, columns, rows);
+  SeedDripsOfEveryAge(liquid, drips, DRIP_SEED);
 }
 
 // Arguments: columns, rows, drips.
 void BM_ReferenceStep(benchmark::State& state) {
-  StopStepWorkers();
-  PrepareSurface(state.range(0), state.range(1), state.range(2));
-  OracleState oracle = CaptureOracleState();
+  LiquidState liquid;
+  PrepareSurface(liquid, state.range(0), state.range(1), state.range(2));
+  OracleState oracle = CaptureOracleState(liquid);
   for (auto _ : state) {
     OracleStep(oracle, 0);
     benchmark::DoNotOptimize(oracle.vertexNormals.data());
@@ -37,13 +29,13 @@ void BM_ReferenceStep(benchmark::State& state) {
 
 // Arguments: columns, rows, drips, threads.
 void BM_Step(benchmark::State& state) {
-  StartStepWorkers(static_cast<int32_t>(state.range(3)));
-  PrepareSurface(state.range(0), state.range(1), state.range(2));
+  LiquidState liquid;
+  liquid.engine.workers.Start(static_cast<int32_t>(state.range(3)));
+  PrepareSurface(liquid, state.range(0), state.range(1), state.range(2));
   for (auto _ : state) {
-    Step(0);
-    benchmark::DoNotOptimize(liquidGrid.vertexNormals);
+    Step(liquid, 0);
+    benchmark::DoNotOptimize(liquid.grid.vertexNormals);
   }
-  StopStepWorkers();
 }
 
 BENCHMARK(BM_ReferenceStep)

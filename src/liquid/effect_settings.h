@@ -1,5 +1,5 @@
-// The liquid effect's settings: process-wide, persisted by the settings store at indexes 100 to
-// 126, edited by the liquid page and read by the simulation and the renderer.
+// The liquid effect's settings: held by the effect's state, persisted by the settings store at
+// indexes 100 to 126, edited by the liquid page and read by the simulation and the renderer.
 #pragma once
 
 #include <cstdint>
@@ -44,5 +44,3 @@ struct EffectSettings {
   // Vertices of the grid the effect builds.
   int32_t vertexCount = 7500;
 };
-
-extern EffectSettings effectSettings;

@@ -1,16 +1,11 @@
 // The frame-rate display's counter.
 #include "liquid/frame_rate.h"
 
-#include "common/clock.h"
-
 namespace {
 
 constexpr double INTERVAL_MS = 1000.0;
 
 } // namespace
-
-FrameRateCounter frameRateCounter;
-double (*frameRateClock)() = ClockMs;
 
 int32_t CountFrame(FrameRateCounter& counter, double (*clock)()) {
   if (!counter.started) {

@@ -15,8 +15,3 @@ struct FrameRateCounter {
 // Counts one drawn frame and returns the rate to show. clock gives milliseconds; it is read once
 // per frame and once more when an interval closes.
 int32_t CountFrame(FrameRateCounter& counter, double (*clock)());
-
-// The saver's frame-rate display: its counter, reset by Init, and the clock it reads (ClockMs;
-// tests script it).
-extern FrameRateCounter frameRateCounter;
-extern double (*frameRateClock)();

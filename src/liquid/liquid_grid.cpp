@@ -4,10 +4,6 @@
 #include <cstddef>
 #include <new>
 
-#include "liquid/step_engine.h"
-
-LiquidGrid liquidGrid;
-
 namespace {
 
 int32_t ClampInt(int32_t value, int32_t low, int32_t high) {
@@ -82,15 +78,18 @@ void FillTriangles(LiquidGrid& grid) {
 
 } // namespace
 
-bool BuildLiquidGrid(int32_t columns, int32_t rows) {
-  FreeLiquidGrid();
-  LiquidGrid& grid = liquidGrid;
+LiquidGrid::~LiquidGrid() {
+  FreeLiquidGrid(*this);
+}
+
+bool BuildLiquidGrid(LiquidGrid& grid, int32_t columns, int32_t rows) {
+  FreeLiquidGrid(grid);
   grid.N = ClampInt(columns, MIN_GRID_COLUMNS, MAX_GRID_COLUMNS);
   grid.M = ClampInt(rows, MIN_GRID_ROWS, MAX_GRID_ROWS);
   grid.vertexCount = grid.N * grid.M;
   grid.triangleIndexCount = 6 * (grid.N - 1) * (grid.M - 1);
-  if (!AllocateArrays(grid) || !AllocateStepBuffers(grid.N, grid.M)) {
-    FreeLiquidGrid();
+  if (!AllocateArrays(grid)) {
+    FreeLiquidGrid(grid);
     return false;
   }
   FillVertices(grid);
@@ -98,8 +97,7 @@ bool BuildLiquidGrid(int32_t columns, int32_t rows) {
   return true;
 }
 
-void FreeLiquidGrid() {
-  LiquidGrid& grid = liquidGrid;
+void FreeLiquidGrid(LiquidGrid& grid) {
   FreeArray(grid.positions);
   FreeArray(grid.colors);
   FreeArray(grid.texCoords);
@@ -111,5 +109,4 @@ void FreeLiquidGrid() {
   grid.N = 0;
   grid.M = 0;
   grid.vertexCount = 0;
-  FreeStepBuffers();
 }

@@ -18,7 +18,13 @@ constexpr int32_t MAX_GRID_COLUMNS = 640;
 constexpr int32_t MIN_GRID_ROWS = 2;
 constexpr int32_t MAX_GRID_ROWS = 480;
 
+// Owns its arrays, which BuildLiquidGrid makes and FreeLiquidGrid (or the destructor) frees.
 struct LiquidGrid {
+  LiquidGrid() = default;
+  ~LiquidGrid();
+  LiquidGrid(const LiquidGrid&) = delete;
+  LiquidGrid& operator=(const LiquidGrid&) = delete;
+
   int32_t N = 0; // vertices along x (columns)
   int32_t M = 0; // vertices along y (rows)
   int32_t vertexCount = 0;
@@ -36,14 +42,11 @@ struct LiquidGrid {
   int32_t triangleIndexCount = 0; // 6 (N - 1) (M - 1)
 };
 
-// The effect's one grid.
-extern LiquidGrid liquidGrid;
-
 // Frees any earlier grid, then builds one of columns x rows vertices (each clamped into the range
 // above) over the world plane: flat heights, white colours, normals (0, 0, 1), texture coordinates
-// spanning 0 ... 1 and the triangle list over all cells. Also makes the simulation's own buffers
-// for that size. Returns false, with everything freed, when memory runs out.
-bool BuildLiquidGrid(int32_t columns, int32_t rows);
+// spanning 0 ... 1 and the triangle list over all cells. Returns false, with everything freed,
+// when memory runs out.
+bool BuildLiquidGrid(LiquidGrid& grid, int32_t columns, int32_t rows);
 
-// Frees the grid's arrays and the simulation's buffers and leaves an empty grid. Safe to repeat.
-void FreeLiquidGrid();
+// Frees the grid's arrays and leaves an empty grid. Safe to repeat.
+void FreeLiquidGrid(LiquidGrid& grid);

@@ -2,7 +2,19 @@
 // of the liquid and movement pages, with the same defaults and the ranges of their controls.
 #pragma once
 
+#include <vector>
+
 #include "shell/hack_options.h"
 
-// The table, bound to the process-wide effect settings.
-EffectOptionTable LiquidOptionTable();
+struct EffectSettings;
+
+// The table bound to one set of effect settings, which must outlive it.
+class LiquidOptions {
+public:
+  explicit LiquidOptions(EffectSettings& settings);
+
+  EffectOptionTable Table() const { return EffectOptionTable{options_.data(), options_.size()}; }
+
+private:
+  std::vector<EffectOption> options_;
+};

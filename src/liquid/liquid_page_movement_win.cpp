@@ -43,17 +43,18 @@ const MovementField* FieldOf(int editId) {
   return nullptr;
 }
 
-void ShowValue(HWND page, const MovementField& field) {
+void ShowValue(HWND page, const EffectSettings& settings, const MovementField& field) {
   fillingBoxes = true;
-  SetDlgItemTextA(page, field.editId, FormatNumberField(effectSettings.*field.setting).c_str());
+  SetDlgItemTextA(page, field.editId, FormatNumberField(settings.*field.setting).c_str());
   fillingBoxes = false;
 }
 
-void Warn(HWND page, const char* refusedText, const MovementField& field) {
+void Warn(HWND page, const EffectSettings& settings, const char* refusedText,
+          const MovementField& field) {
   EncodedText warningTemplate(literal::NumberRefusedTemplate);
   char warning[DIALOG_MESSAGE_SIZE];
   std::snprintf(warning, sizeof warning, warningTemplate.Text(), refusedText,
-                FormatNumberField(effectSettings.*field.setting).c_str());
+                FormatNumberField(settings.*field.setting).c_str());
   SetDlgItemTextA(page, IDC_MOVEMENT_WARNING, warning);
 }
 
@@ -63,59 +64,59 @@ bool ReadBox(HWND page, const MovementField& field, char* text, size_t size, flo
   return ParseNumberField(text, value);
 }
 
-void OnBoxChanged(HWND page, const MovementField& field) {
+void OnBoxChanged(HWND page, EffectSettings& settings, const MovementField& field) {
   char text[NUMBER_FIELD_SIZE];
   float value = 0;
   if (ReadBox(page, field, text, sizeof text, &value)) {
-    effectSettings.*field.setting = value;
+    settings.*field.setting = value;
     SetDlgItemTextA(page, IDC_MOVEMENT_WARNING, "");
   } else {
-    Warn(page, text, field);
+    Warn(page, settings, text, field);
   }
 }
 
-void OnBoxLeft(HWND page, const MovementField& field) {
+void OnBoxLeft(HWND page, const EffectSettings& settings, const MovementField& field) {
   char text[NUMBER_FIELD_SIZE];
   float value = 0;
   if (ReadBox(page, field, text, sizeof text, &value))
     return;
-  ShowValue(page, field);
-  Warn(page, text, field);
+  ShowValue(page, settings, field);
+  Warn(page, settings, text, field);
 }
 
-void ResetMovement(HWND page) {
+void ResetMovement(HWND page, EffectSettings& settings) {
   const EffectSettings defaults;
-  effectSettings.movementEnabled = defaults.movementEnabled;
+  settings.movementEnabled = defaults.movementEnabled;
   for (const MovementField& field : MOVEMENT_FIELDS)
-    effectSettings.*field.setting = defaults.*field.setting;
-  FillMovementPage(page);
+    settings.*field.setting = defaults.*field.setting;
+  FillMovementPage(page, settings);
 }
 
 } // namespace
 
-void FillMovementPage(HWND page) {
+void FillMovementPage(HWND page, const EffectSettings& settings) {
   if (!page)
     return;
-  SetCheck(page, IDC_ENABLE_MOVEMENT, effectSettings.movementEnabled);
+  SetCheck(page, IDC_ENABLE_MOVEMENT, settings.movementEnabled);
   for (const MovementField& field : MOVEMENT_FIELDS)
-    ShowValue(page, field);
+    ShowValue(page, settings, field);
   SetDlgItemTextA(page, IDC_MOVEMENT_WARNING, "");
 }
 
-void OnMovementPageCommand(HWND page, int id, UINT notification) {
+void OnMovementPageCommand(HWND page, EffectSettings& settings, int id, UINT notification) {
   if (id == IDC_MOVEMENT_DEFAULTS) {
-    ResetMovement(page);
+    ResetMovement(page, settings);
     return;
   }
   if (id == IDC_ENABLE_MOVEMENT) {
-    effectSettings.movementEnabled = IsChecked(page, id) ? 1 : 0;
+    settings.movementEnabled = IsChecked(page, id) ? 1 : 0;
     return;
   }
   const MovementField* field = FieldOf(id);
   if (!field || fillingBoxes)
     return;
   if (notification == EN_CHANGE)
-    OnBoxChanged(page, *field);
+    OnBoxChanged(page, settings, *field);
   else if (notification == EN_KILLFOCUS)
-    OnBoxLeft(page, *field);
+    OnBoxLeft(page, settings, *field);
 }

@@ -26,236 +26,234 @@ constexpr const char* TEXTURE_ENTRIES[] = {"Desktop", "Chromify", "Sky", "White"
 // Custom colours of the colour chooser, kept while the process lives.
 COLORREF customColours[16] = {};
 
-// The effect and the dialog of the message being handled, for the message crackers.
-LiquidSaver* pageApp = nullptr;
-SettingsDialog* pageDialog = nullptr;
+// One message to the liquid and movement pages, on the settings of the effect whose pages they
+// are and the dialog that shows them; the message crackers call its members.
+class PageMessages {
+public:
+  PageMessages(LiquidSaver& saver, SettingsDialog& dialog)
+      : saver_(saver), dialog_(dialog), settings_(saver.state.settings) {}
 
-HWND FindPageByCaption(const char* encodedCaption) {
-  EncodedText caption(encodedCaption);
-  return static_cast<HWND>(pageDialog->pageSet.FindPage(caption.Text()));
-}
-
-HWND LiquidPage() {
-  return FindPageByCaption(literal::LiquidPageCaption);
-}
-HWND MovementPage() {
-  return FindPageByCaption(literal::MovementPageCaption);
-}
-
-bool LiquidPageIsCurrent() {
-  EncodedText caption(literal::LiquidPageCaption);
-  return pageDialog->pageSet.FindPage(caption.Text()) &&
-         pageDialog->pageSet.IsCurrent(caption.Text());
-}
-
-void BindSliders() {
-  EffectSettings& s = effectSettings;
-  sliderTable.AddSlider(IDC_MAX_DRIPS_SLIDER, IDC_MAX_DRIPS_LABEL, 0.0f, 15.0f, 1.0f, nullptr,
-                        &s.maxDrips);
-  sliderTable.AddSlider(IDC_SPEED_SLIDER, IDC_SPEED_LABEL, 0.1f, 3.0f, 100.0f, &s.speedScaling,
-                        nullptr);
-  sliderTable.AddSlider(IDC_COMPLEXITY_SLIDER, IDC_COMPLEXITY_LABEL, 20.0f, 640.0f, 1.0f,
-                        &s.complexity, nullptr);
-  sliderTable.AddSlider(IDC_WAVE_HEIGHT_SLIDER, IDC_WAVE_HEIGHT_LABEL, 0.0f, 20.0f, 100.0f,
-                        &s.waveHeight, nullptr);
-}
-
-// Settings from the store may lie outside what the trackbars can show; they take the nearest
-// end, so that the labels and a later "Accept" agree with the trackbars.
-void ClampBoundSettings() {
-  for (const SliderBinding& binding : sliderTable.Bindings())
-    ClampToRange(binding);
-}
-
-// The custom image's file name, shown only in the custom mode. A path without a backslash
-// leaves the label as it was.
-void UpdateCustomImageLabel(HWND page) {
-  HWND label = GetDlgItem(page, IDC_CUSTOM_IMAGE_LABEL);
-  if (effectSettings.textureMode != TextureCustom) {
-    SetWindowTextA(label, "");
-    ShowWindow(label, SW_HIDE);
-    return;
+  HWND FindPageByCaption(const char* encodedCaption) {
+    EncodedText caption(encodedCaption);
+    return static_cast<HWND>(dialog_.pageSet.FindPage(caption.Text()));
   }
-  if (const char* name = FileNameAfterLastBackslash(effectSettings.customImagePath)) {
-    SetWindowTextA(label, name);
-    ShowWindow(label, SW_SHOW);
+
+  HWND LiquidPage() { return FindPageByCaption(literal::LiquidPageCaption); }
+  HWND MovementPage() { return FindPageByCaption(literal::MovementPageCaption); }
+
+  bool LiquidPageIsCurrent() {
+    EncodedText caption(literal::LiquidPageCaption);
+    return dialog_.pageSet.FindPage(caption.Text()) && dialog_.pageSet.IsCurrent(caption.Text());
   }
-}
 
-void SelectTexture(HWND page) {
-  SendDlgItemMessageA(page, IDC_TEXTURE_LIST, CB_SETCURSEL, effectSettings.textureMode, 0);
-}
+  void BindSliders() {
+    EffectSettings& s = settings_;
+    sliderTable.AddSlider(IDC_MAX_DRIPS_SLIDER, IDC_MAX_DRIPS_LABEL, 0.0f, 15.0f, 1.0f, nullptr,
+                          &s.maxDrips);
+    sliderTable.AddSlider(IDC_SPEED_SLIDER, IDC_SPEED_LABEL, 0.1f, 3.0f, 100.0f, &s.speedScaling,
+                          nullptr);
+    sliderTable.AddSlider(IDC_COMPLEXITY_SLIDER, IDC_COMPLEXITY_LABEL, 20.0f, 640.0f, 1.0f,
+                          &s.complexity, nullptr);
+    sliderTable.AddSlider(IDC_WAVE_HEIGHT_SLIDER, IDC_WAVE_HEIGHT_LABEL, 0.0f, 20.0f, 100.0f,
+                          &s.waveHeight, nullptr);
+  }
 
-void FillTextureList(HWND page) {
-  SendDlgItemMessageA(page, IDC_TEXTURE_LIST, CB_RESETCONTENT, 0, 0);
-  for (const char* entry : TEXTURE_ENTRIES)
-    SendDlgItemMessageA(page, IDC_TEXTURE_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
-  SelectTexture(page);
-}
+  // Settings from the store may lie outside what the trackbars can show; they take the nearest
+  // end, so that the labels and a later "Accept" agree with the trackbars.
+  void ClampBoundSettings() {
+    for (const SliderBinding& binding : sliderTable.Bindings())
+      ClampToRange(binding);
+  }
 
-void AddTooltip(HWND page, int id, const char* encodedText) {
-  EncodedText text(encodedText);
-  CreateTooltip(GetDlgItem(page, id), text.Text());
-}
+  // The custom image's file name, shown only in the custom mode. A path without a backslash
+  // leaves the label as it was.
+  void UpdateCustomImageLabel(HWND page) {
+    HWND label = GetDlgItem(page, IDC_CUSTOM_IMAGE_LABEL);
+    if (settings_.textureMode != TextureCustom) {
+      SetWindowTextA(label, "");
+      ShowWindow(label, SW_HIDE);
+      return;
+    }
+    if (const char* name = FileNameAfterLastBackslash(settings_.customImagePath)) {
+      SetWindowTextA(label, name);
+      ShowWindow(label, SW_SHOW);
+    }
+  }
 
-void AddLiquidTooltips(HWND page) {
-  AddTooltip(page, IDC_TEXTURE_LIST, literal::TextureTip);
-  AddTooltip(page, IDC_MAX_DRIPS_SLIDER, literal::MaxDripsTip);
-  AddTooltip(page, IDC_SPEED_SLIDER, literal::SpeedTip);
-  AddTooltip(page, IDC_SMOOTH_REFLECTIONS, literal::SmoothReflectionsTip);
-  AddTooltip(page, IDC_COLOR_TWEAK, literal::ColorTweakTip);
-  AddTooltip(page, IDC_MIN_COLOR_SWATCH, literal::MinColorTip);
-  AddTooltip(page, IDC_MAX_COLOR_SWATCH, literal::MaxColorTip);
-}
+  void SelectTexture(HWND page) {
+    SendDlgItemMessageA(page, IDC_TEXTURE_LIST, CB_SETCURSEL, settings_.textureMode, 0);
+  }
 
-void RefreshLiquidPage() {
-  HWND page = LiquidPage();
-  UpdateCustomImageLabel(page);
-  sliderTable.PushToControls(page);
-  SelectTexture(page);
-  SetCheck(page, IDC_COLOR_TWEAK, effectSettings.colorTweakEnabled);
-  SetCheck(page, IDC_SMOOTH_REFLECTIONS, effectSettings.smoothReflections);
-  RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-}
+  void FillTextureList(HWND page) {
+    SendDlgItemMessageA(page, IDC_TEXTURE_LIST, CB_RESETCONTENT, 0, 0);
+    for (const char* entry : TEXTURE_ENTRIES)
+      SendDlgItemMessageA(page, IDC_TEXTURE_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+    SelectTexture(page);
+  }
 
-void SetUpLiquidPage() {
-  HWND page = LiquidPage();
-  BindSliders();
-  ClampBoundSettings();
-  sliderTable.PushToControls(page);
-  FillTextureList(page);
-  UpdateCustomImageLabel(page);
-  AddLiquidTooltips(page);
-  RefreshLiquidPage();
-  FillMovementPage(MovementPage());
-}
+  void AddTooltip(HWND page, int id, const char* encodedText) {
+    EncodedText text(encodedText);
+    CreateTooltip(GetDlgItem(page, id), text.Text());
+  }
 
-void ChooseSwatchColour(HWND page, int32_t& colour) {
-  CHOOSECOLORA chooser = {};
-  chooser.lStructSize = sizeof chooser;
-  chooser.hwndOwner = page;
-  chooser.rgbResult = static_cast<COLORREF>(colour);
-  chooser.lpCustColors = customColours;
-  chooser.Flags = CC_RGBINIT | CC_FULLOPEN;
-  if (!ChooseColorA(&chooser))
-    return;
-  colour = static_cast<int32_t>(chooser.rgbResult & 0x00FFFFFF);
-  RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-}
+  void AddLiquidTooltips(HWND page) {
+    AddTooltip(page, IDC_TEXTURE_LIST, literal::TextureTip);
+    AddTooltip(page, IDC_MAX_DRIPS_SLIDER, literal::MaxDripsTip);
+    AddTooltip(page, IDC_SPEED_SLIDER, literal::SpeedTip);
+    AddTooltip(page, IDC_SMOOTH_REFLECTIONS, literal::SmoothReflectionsTip);
+    AddTooltip(page, IDC_COLOR_TWEAK, literal::ColorTweakTip);
+    AddTooltip(page, IDC_MIN_COLOR_SWATCH, literal::MinColorTip);
+    AddTooltip(page, IDC_MAX_COLOR_SWATCH, literal::MaxColorTip);
+  }
 
-// Asks for the custom picture; false when the user gives up.
-bool ChooseCustomImage(HWND page) {
-  EncodedText filter(literal::CustomImageFilter);
-  EncodedText title(literal::CustomImageTitle);
-  char path[CUSTOM_IMAGE_PATH_SIZE] = {};
-  OPENFILENAMEA chooser = {};
-  chooser.lStructSize = sizeof chooser;
-  chooser.hwndOwner = page;
-  chooser.lpstrFilter = filter.Text();
-  chooser.lpstrFile = path;
-  chooser.nMaxFile = sizeof path;
-  chooser.lpstrTitle = title.Text();
-  chooser.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameA(&chooser))
-    return false;
-  std::snprintf(effectSettings.customImagePath, sizeof effectSettings.customImagePath, "%s", path);
-  return true;
-}
-
-void OnTextureChosen(HWND page) {
-  const int32_t previous = effectSettings.textureMode;
-  const LRESULT chosen = SendDlgItemMessageA(page, IDC_TEXTURE_LIST, CB_GETCURSEL, 0, 0);
-  if (chosen == CB_ERR)
-    return;
-  effectSettings.textureMode = static_cast<int32_t>(chosen);
-  if (effectSettings.textureMode != TextureCustom)
-    return;
-  if (ChooseCustomImage(page)) {
+  void RefreshLiquidPage() {
+    HWND page = LiquidPage();
     UpdateCustomImageLabel(page);
-    return;
+    sliderTable.PushToControls(page);
+    SelectTexture(page);
+    SetCheck(page, IDC_COLOR_TWEAK, settings_.colorTweakEnabled);
+    SetCheck(page, IDC_SMOOTH_REFLECTIONS, settings_.smoothReflections);
+    RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   }
-  effectSettings.textureMode = previous;
-  SelectTexture(page);
-}
 
-void OnLiquidPageCommand(HWND page, int id, UINT notification) {
-  switch (id) {
-  case IDC_COLOR_TWEAK:
-    effectSettings.colorTweakEnabled = IsChecked(page, id) ? 1 : 0;
-    break;
-  case IDC_SMOOTH_REFLECTIONS:
-    effectSettings.smoothReflections = IsChecked(page, id) ? 1 : 0;
-    break;
-  case IDC_MIN_COLOR_SWATCH:
-    ChooseSwatchColour(page, effectSettings.minColor);
-    break;
-  case IDC_MAX_COLOR_SWATCH:
-    ChooseSwatchColour(page, effectSettings.maxColor);
-    break;
-  case IDC_TEXTURE_LIST:
-    if (notification == CBN_SELENDOK)
-      OnTextureChosen(page);
-    break;
-  default:
-    break;
-  }
-}
-
-void OnCommand(HWND window, int id, HWND, UINT notification) {
-  HWND movementPage = MovementPage();
-  if (movementPage && window == movementPage) {
-    OnMovementPageCommand(window, id, notification);
-    return;
-  }
-  if (id == IDC_RESET_DEFAULTS) {
-    pageApp->ResetDefaults(nullptr, 0);
+  void SetUpLiquidPage() {
+    HWND page = LiquidPage();
+    BindSliders();
+    ClampBoundSettings();
+    sliderTable.PushToControls(page);
+    FillTextureList(page);
+    UpdateCustomImageLabel(page);
+    AddLiquidTooltips(page);
     RefreshLiquidPage();
-    FillMovementPage(movementPage);
-    return;
+    FillMovementPage(MovementPage(), settings_);
   }
-  if (LiquidPageIsCurrent() && window == LiquidPage())
-    OnLiquidPageCommand(window, id, notification);
-}
 
-void OnPaint(HWND window) {
-  HWND page = LiquidPage();
-  if (!page || window != page || !LiquidPageIsCurrent() || !pageDialog->paintDC)
-    return;
-  FillSwatch(page, pageDialog->paintDC, IDC_MIN_COLOR_SWATCH,
-             static_cast<uint32_t>(effectSettings.minColor));
-  FillSwatch(page, pageDialog->paintDC, IDC_MAX_COLOR_SWATCH,
-             static_cast<uint32_t>(effectSettings.maxColor));
-}
+  void ChooseSwatchColour(HWND page, int32_t& colour) {
+    CHOOSECOLORA chooser = {};
+    chooser.lStructSize = sizeof chooser;
+    chooser.hwndOwner = page;
+    chooser.rgbResult = static_cast<COLORREF>(colour);
+    chooser.lpCustColors = customColours;
+    chooser.Flags = CC_RGBINIT | CC_FULLOPEN;
+    if (!ChooseColorA(&chooser))
+      return;
+    colour = static_cast<int32_t>(chooser.rgbResult & 0x00FFFFFF);
+    RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  }
 
-void TrackSwatches(bool released) {
-  if (!LiquidPageIsCurrent())
-    return;
-  HWND page = LiquidPage();
-  TrackLinkHover(GetDlgItem(page, IDC_MIN_COLOR_SWATCH));
-  TrackLinkHover(GetDlgItem(page, IDC_MAX_COLOR_SWATCH));
-  if (!released)
-    return;
-  ClickLinkUnderCursor(page, IDC_MIN_COLOR_SWATCH);
-  ClickLinkUnderCursor(page, IDC_MAX_COLOR_SWATCH);
-}
+  // Asks for the custom picture; false when the user gives up.
+  bool ChooseCustomImage(HWND page) {
+    EncodedText filter(literal::CustomImageFilter);
+    EncodedText title(literal::CustomImageTitle);
+    char path[CUSTOM_IMAGE_PATH_SIZE] = {};
+    OPENFILENAMEA chooser = {};
+    chooser.lStructSize = sizeof chooser;
+    chooser.hwndOwner = page;
+    chooser.lpstrFilter = filter.Text();
+    chooser.lpstrFile = path;
+    chooser.nMaxFile = sizeof path;
+    chooser.lpstrTitle = title.Text();
+    chooser.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameA(&chooser))
+      return false;
+    std::snprintf(settings_.customImagePath, sizeof settings_.customImagePath, "%s", path);
+    return true;
+  }
 
-void OnMouseMove(HWND, int, int, UINT) {
-  TrackSwatches(false);
-}
-void OnLButtonDown(HWND, BOOL, int, int, UINT) {
-  TrackSwatches(false);
-}
-void OnLButtonUp(HWND, int, int, UINT) {
-  TrackSwatches(true);
-}
+  void OnTextureChosen(HWND page) {
+    const int32_t previous = settings_.textureMode;
+    const LRESULT chosen = SendDlgItemMessageA(page, IDC_TEXTURE_LIST, CB_GETCURSEL, 0, 0);
+    if (chosen == CB_ERR)
+      return;
+    settings_.textureMode = static_cast<int32_t>(chosen);
+    if (settings_.textureMode != TextureCustom)
+      return;
+    if (ChooseCustomImage(page)) {
+      UpdateCustomImageLabel(page);
+      return;
+    }
+    settings_.textureMode = previous;
+    SelectTexture(page);
+  }
 
-// Any trackbar moved: every bound setting takes its trackbar's value, and the trackbars and
-// labels are written back from the settings.
-void OnHScroll(HWND, HWND, UINT, int) {
-  HWND page = LiquidPage();
-  sliderTable.PullFromControls(page);
-  sliderTable.PushToControls(page);
-}
+  void OnLiquidPageCommand(HWND page, int id, UINT notification) {
+    switch (id) {
+    case IDC_COLOR_TWEAK:
+      settings_.colorTweakEnabled = IsChecked(page, id) ? 1 : 0;
+      break;
+    case IDC_SMOOTH_REFLECTIONS:
+      settings_.smoothReflections = IsChecked(page, id) ? 1 : 0;
+      break;
+    case IDC_MIN_COLOR_SWATCH:
+      ChooseSwatchColour(page, settings_.minColor);
+      break;
+    case IDC_MAX_COLOR_SWATCH:
+      ChooseSwatchColour(page, settings_.maxColor);
+      break;
+    case IDC_TEXTURE_LIST:
+      if (notification == CBN_SELENDOK)
+        OnTextureChosen(page);
+      break;
+    default:
+      break;
+    }
+  }
+
+  void OnCommand(HWND window, int id, HWND, UINT notification) {
+    HWND movementPage = MovementPage();
+    if (movementPage && window == movementPage) {
+      OnMovementPageCommand(window, settings_, id, notification);
+      return;
+    }
+    if (id == IDC_RESET_DEFAULTS) {
+      saver_.ResetDefaults(nullptr, 0);
+      RefreshLiquidPage();
+      FillMovementPage(movementPage, settings_);
+      return;
+    }
+    if (LiquidPageIsCurrent() && window == LiquidPage())
+      OnLiquidPageCommand(window, id, notification);
+  }
+
+  void OnPaint(HWND window) {
+    HWND page = LiquidPage();
+    if (!page || window != page || !LiquidPageIsCurrent() || !dialog_.paintDC)
+      return;
+    FillSwatch(page, dialog_.paintDC, IDC_MIN_COLOR_SWATCH,
+               static_cast<uint32_t>(settings_.minColor));
+    FillSwatch(page, dialog_.paintDC, IDC_MAX_COLOR_SWATCH,
+               static_cast<uint32_t>(settings_.maxColor));
+  }
+
+  void TrackSwatches(bool released) {
+    if (!LiquidPageIsCurrent())
+      return;
+    HWND page = LiquidPage();
+    TrackLinkHover(GetDlgItem(page, IDC_MIN_COLOR_SWATCH));
+    TrackLinkHover(GetDlgItem(page, IDC_MAX_COLOR_SWATCH));
+    if (!released)
+      return;
+    ClickLinkUnderCursor(page, IDC_MIN_COLOR_SWATCH);
+    ClickLinkUnderCursor(page, IDC_MAX_COLOR_SWATCH);
+  }
+
+  void OnMouseMove(HWND, int, int, UINT) { TrackSwatches(false); }
+  void OnLButtonDown(HWND, BOOL, int, int, UINT) { TrackSwatches(false); }
+  void OnLButtonUp(HWND, int, int, UINT) { TrackSwatches(true); }
+
+  // Any trackbar moved: every bound setting takes its trackbar's value, and the trackbars and
+  // labels are written back from the settings.
+  void OnHScroll(HWND, HWND, UINT, int) {
+    HWND page = LiquidPage();
+    sliderTable.PullFromControls(page);
+    sliderTable.PushToControls(page);
+  }
+
+private:
+  LiquidSaver& saver_;
+  SettingsDialog& dialog_;
+  EffectSettings& settings_;
+};
 
 } // namespace
 
@@ -274,21 +272,20 @@ int32_t LiquidPages::CreatePages(SettingsDialog& dialog, NativeWindow, uint32_t 
 
 MessageResult LiquidPages::PageProc(SettingsDialog& dialog, NativeWindow window, uint32_t message,
                                     MessageWParam wParam, MessageLParam lParam) {
-  pageApp = &saver_;
-  pageDialog = &dialog;
+  PageMessages pages(saver_, dialog);
   HWND hwnd = static_cast<HWND>(window);
   // The result is the dialog procedure's: FALSE lets the dialog's default handling follow; a
   // trackbar move is handled here, its result set with SetDlgMsgResult.
   switch (message) {
-    HANDLE_MSG(hwnd, WM_COMMAND, OnCommand);
-    HANDLE_MSG(hwnd, WM_PAINT, OnPaint);
-    HANDLE_MSG(hwnd, WM_MOUSEMOVE, OnMouseMove);
-    HANDLE_MSG(hwnd, WM_LBUTTONDOWN, OnLButtonDown);
-    HANDLE_MSG(hwnd, WM_LBUTTONUP, OnLButtonUp);
+    HANDLE_MSG(hwnd, WM_COMMAND, pages.OnCommand);
+    HANDLE_MSG(hwnd, WM_PAINT, pages.OnPaint);
+    HANDLE_MSG(hwnd, WM_MOUSEMOVE, pages.OnMouseMove);
+    HANDLE_MSG(hwnd, WM_LBUTTONDOWN, pages.OnLButtonDown);
+    HANDLE_MSG(hwnd, WM_LBUTTONUP, pages.OnLButtonUp);
   case WM_HSCROLL:
-    return SetDlgMsgResult(hwnd, message, HANDLE_WM_HSCROLL(hwnd, wParam, lParam, OnHScroll));
+    return SetDlgMsgResult(hwnd, message, HANDLE_WM_HSCROLL(hwnd, wParam, lParam, pages.OnHScroll));
   case WM_CREATE_PAGES:
-    SetUpLiquidPage();
+    pages.SetUpLiquidPage();
     return FALSE;
   default:
     return FALSE;

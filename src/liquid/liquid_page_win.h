@@ -7,6 +7,7 @@
 #include "config/settings_dialog_host.h"
 
 class LiquidSaver;
+struct EffectSettings;
 
 // The effect's pages for the settings dialog of saver's settings.
 class LiquidPages final : public SettingsPages {
@@ -25,6 +26,6 @@ private:
 };
 
 // Fills the page's controls from the movement settings.
-void FillMovementPage(HWND page);
-// The page's control changes: the check box, the number boxes and "Defaults".
-void OnMovementPageCommand(HWND page, int id, UINT notification);
+void FillMovementPage(HWND page, const EffectSettings& settings);
+// The page's control changes to the settings: the check box, the number boxes and "Defaults".
+void OnMovementPageCommand(HWND page, EffectSettings& settings, int id, UINT notification);

@@ -4,7 +4,6 @@
 // program asks for that; on a secure desktop the chrome map stands in.
 #include "common/opengl.h"
 #include "image/desktop_snapshot.h"
-#include "liquid/effect_settings.h"
 #include "liquid/liquid_saver.h"
 
 namespace {
@@ -17,12 +16,12 @@ bool GLContextIsCurrent() {
 } // namespace
 
 void LiquidSaver::Prepare() {
-  if (effectSettings.textureMode != TextureDesktop)
+  if (state.settings.textureMode != TextureDesktop)
     return;
   // The desktop of this run is not the user's: the built-in chrome map stands in for it, for this
   // run only (a saver run stores no effect settings).
   if (onSecureDesktop) {
-    effectSettings.textureMode = TextureChromify;
+    state.settings.textureMode = TextureChromify;
     return;
   }
   uint8_t* snapshot = nullptr;
@@ -30,7 +29,7 @@ void LiquidSaver::Prepare() {
   int32_t height = 0;
   if (!SnapshotDesktop(&snapshot, &width, &height)) {
     if (chromeWithoutDesktop)
-      effectSettings.textureMode = TextureChromify;
+      state.settings.textureMode = TextureChromify;
     return;
   }
 

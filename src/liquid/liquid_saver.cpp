@@ -9,16 +9,8 @@
 #include "common/random.h"
 #include "gl/gl_context.h"
 #include "image/picture_file.h"
-#include "liquid/effect_settings.h"
-#include "liquid/frame_rate.h"
-#include "liquid/frame_timing.h"
-#include "liquid/liquid_grid.h"
-#include "liquid/movement.h"
 #include "liquid/overlay.h"
 #include "liquid/renderer.h"
-#include "liquid/simulation.h"
-#include "liquid/sine_table.h"
-#include "liquid/step_workers.h"
 #include "literals.h"
 
 namespace {
@@ -30,12 +22,12 @@ constexpr float FRAME_RATE_X = 1;
 constexpr float FRAME_RATE_Y = 48;
 
 // The grid size from the settings, raised to the smallest grid and written back.
-void ClampGridSettings() {
-  if (effectSettings.gridColumns < MIN_GRID_COLUMNS) {
-    effectSettings.gridColumns = MIN_GRID_COLUMNS;
+void ClampGridSettings(EffectSettings& settings) {
+  if (settings.gridColumns < MIN_GRID_COLUMNS) {
+    settings.gridColumns = MIN_GRID_COLUMNS;
   }
-  if (effectSettings.gridRows < MIN_GRID_ROWS) {
-    effectSettings.gridRows = MIN_GRID_ROWS;
+  if (settings.gridRows < MIN_GRID_ROWS) {
+    settings.gridRows = MIN_GRID_ROWS;
   }
 }
 
@@ -51,26 +43,28 @@ const char* BuiltInImageName(int32_t textureMode, EncodedText& chromify, Encoded
 }
 
 void LoadImages(LiquidSaver& saver) {
+  const EffectSettings& settings = saver.state.settings;
   EncodedText fontName(literal::FontImageName);
   if (!Failed(saver.font.LoadFromResource(fontName.Text()))) {
     saver.textures.Bind(&saver.font);
   }
   EncodedText chromifyName(literal::ChromifyImageName);
   EncodedText skyName(literal::SkyImageName);
-  if (const char* name = BuiltInImageName(effectSettings.textureMode, chromifyName, skyName)) {
+  if (const char* name = BuiltInImageName(settings.textureMode, chromifyName, skyName)) {
     saver.background.LoadFromResource(name);
-  } else if (effectSettings.textureMode == TextureCustom) {
-    LoadPictureFile(effectSettings.customImagePath, &saver.background);
+  } else if (settings.textureMode == TextureCustom) {
+    LoadPictureFile(settings.customImagePath, &saver.background);
   }
 }
 
 void DrawSurfaceWithBackground(LiquidSaver& saver) {
+  const EffectSettings& settings = saver.state.settings;
   EncodedText marker(literal::SphereMapMarker);
   SurfaceTexturing texturing =
-      ChooseTexturing(effectSettings.textureMode, effectSettings.customImagePath, marker.Text());
+      ChooseTexturing(settings.textureMode, settings.customImagePath, marker.Text());
   // A custom picture that could not be loaded leaves the surface white rather than showing
   // whatever texture happens to be bound.
-  if (effectSettings.textureMode == TextureCustom && !saver.background.HasPixels()) {
+  if (settings.textureMode == TextureCustom && !saver.background.HasPixels()) {
     texturing = SurfaceTexturing{false, false};
   }
   SetSurfaceTextured(texturing.textured);
@@ -79,13 +73,13 @@ void DrawSurfaceWithBackground(LiquidSaver& saver) {
   }
   // Only the built-in sphere maps are drawn smooth; a custom one keeps the fixed coordinates.
   const bool builtInSphereMap =
-      effectSettings.textureMode == TextureChromify || effectSettings.textureMode == TextureSky;
-  DrawLiquidSurface(liquidGrid, texturing.sphereMapped, effectSettings.colorTweakEnabled != 0,
+      settings.textureMode == TextureChromify || settings.textureMode == TextureSky;
+  DrawLiquidSurface(saver.state.grid, texturing.sphereMapped, settings.colorTweakEnabled != 0,
                     builtInSphereMap ? &saver.smoothReflection : nullptr);
 }
 
 void DrawFrameRate(LiquidSaver& saver) {
-  const int32_t rate = CountFrame(frameRateCounter, frameRateClock);
+  const int32_t rate = CountFrame(saver.state.frameRate, saver.state.clock);
   saver.textures.Bind(&saver.font);
   BeginOverlay(OVERLAY_WIDTH, OVERLAY_HEIGHT);
   SetOpaqueWhite();
@@ -100,10 +94,8 @@ LiquidSaver::LiquidSaver() {
   ResetDefaults(nullptr, 0);
 }
 
-// A run that never reached Shutdown must not leave worker threads behind.
-LiquidSaver::~LiquidSaver() {
-  StopStepWorkers();
-}
+// A run that never reached Shutdown leaves no worker threads behind: the state ends them.
+LiquidSaver::~LiquidSaver() = default;
 
 HResult LiquidSaver::Init(NativeWindow window, NativeDC dc) {
   int32_t width = 0;
@@ -113,38 +105,37 @@ HResult LiquidSaver::Init(NativeWindow window, NativeDC dc) {
   if (!SetUpGLContext(dc, &glContext, nullptr)) {
     return HR_FAIL;
   }
-  FillSineTable();
-  FreeLiquidGrid();
-  ClampGridSettings();
-  if (!BuildLiquidGrid(effectSettings.gridColumns, effectSettings.gridRows)) {
+  EffectSettings& settings = state.settings;
+  ClampGridSettings(settings);
+  if (!BuildSurface(state, settings.gridColumns, settings.gridRows)) {
     // Without a grid there is nothing to draw: give the context back so the run ends cleanly.
     ReleaseGLContext(dc, glContext);
     glContext = nullptr;
     return HR_OUTOFMEMORY;
   }
-  effectSettings.vertexCount = liquidGrid.vertexCount;
+  settings.vertexCount = state.grid.vertexCount;
   SetFixedSceneState(width, height);
   drawableLayout = SingleViewportLayout(width, height);
   FindArrayLocking();
   KeepSceneMemoryBetweenFrames();
-  smoothReflection.Start(effectSettings.smoothReflections != 0);
-  StartMovement();
+  smoothReflection.Start(settings.smoothReflections != 0);
+  StartMovement(state.movement, settings);
   LoadImages(*this);
-  frameRateCounter = FrameRateCounter{};
-  ResetSimulation();
-  StartStepWorkers();
-  Step(0);
+  state.frameRate = FrameRateCounter{};
+  ResetSimulation(state);
+  state.engine.workers.Start();
+  Step(state, 0);
   return HR_OK;
 }
 
 HResult LiquidSaver::Update(NativeWindow window, NativeDC dc) {
   // Nothing to simulate before a successful Init or after Shutdown.
-  if (liquidGrid.positions == nullptr) {
+  if (state.grid.positions == nullptr) {
     return HR_OK;
   }
-  Step(BeginFrameTiming(ClockMs));
+  Step(state, BeginFrameTiming(state.timing, state.clock));
   Render(window, dc);
-  EndFrameTiming(ClockMs);
+  EndFrameTiming(state, state.clock);
   return HR_OK;
 }
 
@@ -157,8 +148,8 @@ HResult LiquidSaver::Render(NativeWindow, NativeDC dc) {
   const MonitorLayout& layout = monitorLayout.viewportCount > 0 ? monitorLayout : drawableLayout;
   // Only the desktop snapshot is a picture of the screen; every other background is the same
   // whole picture on each monitor.
-  const bool desktop = effectSettings.textureMode == TextureDesktop;
-  const SurfacePose pose = PoseOf(movementState);
+  const bool desktop = state.settings.textureMode == TextureDesktop;
+  const SurfacePose pose = PoseOf(state.movement);
   ClearFrame();
   for (int32_t i = 0; i < layout.viewportCount; ++i) {
     const SurfaceViewport& viewport = layout.viewports[i];
@@ -184,9 +175,9 @@ HResult LiquidSaver::Render(NativeWindow, NativeDC dc) {
 }
 
 HResult LiquidSaver::Shutdown(NativeWindow, NativeDC dc) {
-  StopStepWorkers();
-  FreeDripPool();
-  FreeLiquidGrid();
+  state.engine.workers.Stop();
+  FreeDripPool(state.drips);
+  FreeSurface(state);
   smoothReflection.Stop();
   ReleaseGLContext(dc, glContext);
   glContext = nullptr;

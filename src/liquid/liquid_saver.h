@@ -4,6 +4,7 @@
 
 #include "image/image.h"
 #include "image/texture_manager.h"
+#include "liquid/liquid_state.h"
 #include "liquid/smooth_reflection.h"
 #include "shell/saver_app.h"
 
@@ -25,6 +26,8 @@ public:
   // Where the desktop cannot be read, the "Desktop" background becomes the chrome map; without
   // this it stays empty, as on Windows.
   bool chromeWithoutDesktop = false;
+  // The effect's settings and the run's simulation.
+  LiquidState state;
   NativeGLContext glContext = nullptr;
   // The whole drawable as one monitor, for a run that laid out no monitors (monitorLayout empty).
   MonitorLayout drawableLayout;

@@ -10,8 +10,6 @@
 #include "common/settings_store.h"
 #include "liquid/liquid_saver.h"
 
-EffectSettings effectSettings;
-
 namespace {
 
 void KeepFinite(float& value, float fallback) {
@@ -59,7 +57,7 @@ void DeriveEffectSettings(EffectSettings& settings) {
 
 void LiquidSaver::BindSettings(NativeWindow, bool save, NativeKey key, int32_t group,
                                int32_t firstIndex) {
-  EffectSettings& s = effectSettings;
+  EffectSettings& s = state.settings;
   // The two unused rows are written as the raw bytes of the first index and read back into the
   // same scratch, which nobody looks at.
   float placeholder;
@@ -101,7 +99,7 @@ void LiquidSaver::BindSettings(NativeWindow, bool save, NativeKey key, int32_t g
 void LiquidSaver::ResetDefaults(NativeWindow, int32_t) {
   // The custom image is the user's choice of file, not a tunable: a reset keeps it.
   EffectSettings defaults;
-  std::memcpy(defaults.customImagePath, effectSettings.customImagePath,
+  std::memcpy(defaults.customImagePath, state.settings.customImagePath,
               sizeof defaults.customImagePath);
-  effectSettings = defaults;
+  state.settings = defaults;
 }

@@ -5,10 +5,8 @@
 #include <cstdint>
 
 #include "liquid/effect_settings.h"
+#include "liquid/liquid_grid.h"
 
-// Range of the grid's columns derived from complexity; rows follow as columns × 3 / 4.
-constexpr int32_t MIN_GRID_COLUMNS = 2;
-constexpr int32_t MAX_GRID_COLUMNS = 640;
 constexpr int32_t MAX_DRIPS_LIMIT = 15;
 
 // Stored settings are outside input. Puts back the default of every float the effect computes
@@ -18,6 +16,6 @@ constexpr int32_t MAX_DRIPS_LIMIT = 15;
 void SanitizeEffectSettings(EffectSettings& settings);
 
 // Sanitizes, then recomputes the derived settings: gridColumns = complexity truncated toward zero
-// (kept within MIN_GRID_COLUMNS … MAX_GRID_COLUMNS), gridRows = gridColumns × 3 / 4 and
+// (kept within the grid's MIN_GRID_COLUMNS … MAX_GRID_COLUMNS), gridRows = gridColumns × 3 / 4 and
 // waveHeightMax = waveHeight × 2.
 void DeriveEffectSettings(EffectSettings& settings);

@@ -3,12 +3,7 @@
 
 #include "liquid/effect_settings.h"
 
-MovementState movementState;
-
 namespace {
-
-// Rotation about X, Y and Z, then zoom.
-MotionOscillator oscillators[4];
 
 // The time settings come from the registry; keep their truncation defined for any value.
 int32_t PeriodFromTime(float time) {
@@ -75,18 +70,19 @@ float AdvanceOscillator(MotionOscillator& oscillator, float dt) {
   return value;
 }
 
-void StartMovement() {
-  const EffectSettings& s = effectSettings;
+void StartMovement(MovementState& movement, const EffectSettings& s) {
+  movement = MovementState();
+  MotionOscillator* oscillators = movement.oscillators;
   StartAngleOscillator(oscillators[0], s.rotateXAmplitude, s.rotateXTime);
   StartAngleOscillator(oscillators[1], s.rotateYAmplitude, s.rotateYTime);
   StartAngleOscillator(oscillators[2], s.rotateZAmplitude, s.rotateZTime);
   StartZoomOscillator(oscillators[3], s.zoomAmplitude, s.zoomTime);
-  movementState = MovementState();
 }
 
-void AdvanceMovement(float dt) {
-  movementState.rotateX = AdvanceOscillator(oscillators[0], dt);
-  movementState.rotateY = AdvanceOscillator(oscillators[1], dt);
-  movementState.rotateZ = AdvanceOscillator(oscillators[2], dt);
-  movementState.scale = AdvanceOscillator(oscillators[3], dt);
+void AdvanceMovement(MovementState& movement, float dt) {
+  MotionOscillator* oscillators = movement.oscillators;
+  movement.rotateX = AdvanceOscillator(oscillators[0], dt);
+  movement.rotateY = AdvanceOscillator(oscillators[1], dt);
+  movement.rotateZ = AdvanceOscillator(oscillators[2], dt);
+  movement.scale = AdvanceOscillator(oscillators[3], dt);
 }

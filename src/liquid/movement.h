@@ -6,6 +6,8 @@
 
 #include "liquid/liquid_grid.h"
 
+struct EffectSettings;
+
 struct MotionOscillator {
   float min = 0;     // lower turning value
   float max = 0;     // upper turning value; the constant output while rate is 0
@@ -16,16 +18,17 @@ struct MotionOscillator {
   bool rising = true;
 };
 
+constexpr int32_t MOVEMENT_OSCILLATORS = 4;
+
+// The pose the movement has reached, which the renderer applies, and the oscillators that move it.
 struct MovementState {
   float rotateX = 0; // degrees
   float rotateY = 0;
   float rotateZ = 0;
   float scale = 1;
   Vec3 translation = {0, 0, -300};
+  MotionOscillator oscillators[MOVEMENT_OSCILLATORS]; // rotation about X, Y and Z, then zoom
 };
-
-// The renderer's view of the movement.
-extern MovementState movementState;
 
 // Starts an angle oscillator swinging between -amplitude and +amplitude degrees; time sets the
 // period (truncated to a whole number; 0 holds the output at +amplitude).
@@ -38,8 +41,8 @@ void StartZoomOscillator(MotionOscillator& oscillator, float amplitude, float ti
 // Moves the oscillator on by dt seconds and returns its output for this step.
 float AdvanceOscillator(MotionOscillator& oscillator, float dt);
 
-// Starts the four oscillators from the movement settings and resets movementState.
-void StartMovement();
+// Starts the four oscillators from the movement settings and resets the pose.
+void StartMovement(MovementState& movement, const EffectSettings& settings);
 
 // Advances the four oscillators by dt seconds into rotateX, rotateY, rotateZ and scale.
-void AdvanceMovement(float dt);
+void AdvanceMovement(MovementState& movement, float dt);

@@ -3,25 +3,19 @@
 
 #include <new>
 
-#include "liquid/effect_settings.h"
-#include "liquid/frame_timing.h"
-#include "liquid/movement.h"
-#include "liquid/step_engine.h"
-
-DripPool dripPool;
+#include "liquid/liquid_state.h"
 
 namespace {
 
-bool EnsurePool() {
-  if (dripPool.drips)
+bool EnsurePool(DripPool& pool, int32_t maxDrips) {
+  if (pool.drips)
     return true;
-  int32_t slots = effectSettings.maxDrips;
-  slots = slots < 0 ? 0 : (slots > MAX_DRIP_SLOTS ? MAX_DRIP_SLOTS : slots);
-  dripPool.drips = new (std::nothrow) Drip[slots];
-  if (!dripPool.drips)
+  const int32_t slots = maxDrips < 0 ? 0 : (maxDrips > MAX_DRIP_SLOTS ? MAX_DRIP_SLOTS : maxDrips);
+  pool.drips = new (std::nothrow) Drip[slots];
+  if (!pool.drips)
     return false;
-  dripPool.slotCount = slots;
-  dripPool.activeDripCount = 0;
+  pool.slotCount = slots;
+  pool.activeDripCount = 0;
   return true;
 }
 
@@ -37,11 +31,17 @@ float Envelope(const Drip& drip) {
 
 } // namespace
 
-void AddDrip(float x, float y, float size, float lifetime, float t1, float t2, float t3) {
-  if (!EnsurePool() || dripPool.activeDripCount >= dripPool.slotCount)
+DripPool::~DripPool() {
+  FreeDripPool(*this);
+}
+
+void AddDrip(LiquidState& state, float x, float y, float size, float lifetime, float t1, float t2,
+             float t3) {
+  DripPool& pool = state.drips;
+  if (!EnsurePool(pool, state.settings.maxDrips) || pool.activeDripCount >= pool.slotCount)
     return;
-  for (int32_t slot = 0; slot < dripPool.slotCount; ++slot) {
-    Drip& drip = dripPool.drips[slot];
+  for (int32_t slot = 0; slot < pool.slotCount; ++slot) {
+    Drip& drip = pool.drips[slot];
     if (drip.active)
       continue;
     drip.active = true;
@@ -53,16 +53,16 @@ void AddDrip(float x, float y, float size, float lifetime, float t1, float t2, f
     drip.lifetime = lifetime;
     drip.ringFactor = 6.0f;
     drip.tint = {1.0f - t1, 1.0f - t2, 1.0f - t3};
-    ++dripPool.activeDripCount;
+    ++pool.activeDripCount;
     return;
   }
 }
 
-void AgeDrips(float dt) {
-  if (!dripPool.drips)
+void AgeDrips(DripPool& pool, float dt) {
+  if (!pool.drips)
     return;
-  for (int32_t slot = 0; slot < dripPool.slotCount; ++slot) {
-    Drip& drip = dripPool.drips[slot];
+  for (int32_t slot = 0; slot < pool.slotCount; ++slot) {
+    Drip& drip = pool.drips[slot];
     if (!drip.active)
       continue;
     drip.ringFactor -= dt;
@@ -70,24 +70,28 @@ void AgeDrips(float dt) {
     drip.amplitude = Envelope(drip);
     if (drip.age > drip.lifetime) {
       drip.active = false;
-      --dripPool.activeDripCount;
+      --pool.activeDripCount;
     }
   }
 }
 
-void Step(float dt) {
-  if (effectSettings.movementEnabled)
-    AdvanceMovement(dt);
-  AgeDrips(dt);
-  ComputeSurface(dripPool, effectSettings.speedScaling, effectSettings.colorTweakEnabled != 0);
+void Step(LiquidState& state, float dt) {
+  const EffectSettings& settings = state.settings;
+  if (settings.movementEnabled)
+    AdvanceMovement(state.movement, dt);
+  AgeDrips(state.drips, dt);
+  state.engine.ComputeSurface(state.grid, state.drips, settings.speedScaling,
+                              settings.colorTweakEnabled != 0);
 }
 
-void FreeDripPool() {
-  delete[] dripPool.drips;
-  dripPool = DripPool();
+void FreeDripPool(DripPool& pool) {
+  delete[] pool.drips;
+  pool.drips = nullptr;
+  pool.slotCount = 0;
+  pool.activeDripCount = 0;
 }
 
-void ResetSimulation() {
-  FreeDripPool();
-  ResetFrameTiming();
+void ResetSimulation(LiquidState& state) {
+  FreeDripPool(state.drips);
+  state.timing = FrameTiming();
 }

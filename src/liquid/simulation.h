@@ -20,28 +20,36 @@ struct Drip {
   Vec3 tint = {0, 0, 0};   // colour weights in 0 ... 1
 };
 
+// Owns its records, which the destructor frees.
 struct DripPool {
+  DripPool() = default;
+  ~DripPool();
+  DripPool(const DripPool&) = delete;
+  DripPool& operator=(const DripPool&) = delete;
+
   Drip* drips = nullptr; // slotCount records, made by the first AddDrip
   int32_t slotCount = 0;
   int32_t activeDripCount = 0;
 };
 
-extern DripPool dripPool;
+struct LiquidState;
 
-// Starts a drip of the given size and lifetime at (x, y) in the first free slot, tinted
-// (1 - t1, 1 - t2, 1 - t3). Makes the pool on first use (maxDrips slots, clamped to
-// 0 ... MAX_DRIP_SLOTS). Does nothing when the pool cannot be made or every slot is busy.
-void AddDrip(float x, float y, float size, float lifetime, float t1, float t2, float t3);
+// Starts a drip of the given size and lifetime at (x, y) in the first free slot of the state's
+// pool, tinted (1 - t1, 1 - t2, 1 - t3). Makes the pool on first use (the settings' maxDrips
+// slots, clamped to 0 ... MAX_DRIP_SLOTS). Does nothing when the pool cannot be made or every
+// slot is busy.
+void AddDrip(LiquidState& state, float x, float y, float size, float lifetime, float t1, float t2,
+             float t3);
 
-// Advances the simulation by dt seconds: the movement (when enabled), the drips' envelopes, then
-// the heights, colours and normals of liquidGrid. Needs a built grid and a filled sine table.
-void Step(float dt);
+// Advances the state by dt seconds: the movement (when enabled), the drips' envelopes, then the
+// heights, colours and normals of its grid. Needs a built surface (BuildSurface).
+void Step(LiquidState& state, float dt);
 
 // Ages the active drips by dt seconds and frees those past their lifetime.
-void AgeDrips(float dt);
+void AgeDrips(DripPool& pool, float dt);
 
 // Frees the pool; the next AddDrip makes a new one.
-void FreeDripPool();
+void FreeDripPool(DripPool& pool);
 
 // Forgets every drip and the frame timing, so that a new run starts afresh.
-void ResetSimulation();
+void ResetSimulation(LiquidState& state);

@@ -8,10 +8,8 @@ struct SineTable {
   float values[SINE_TABLE_SIZE];
 };
 
-extern SineTable sineTable;
-
-// Fills sineTable, and the simulation's copy laid out for its fast index reduction.
-void FillSineTable();
+// Built before main starts; constant after.
+extern const SineTable sineTable;
 
 // The table entry for a whole-number phase k: k modulo 2880, taken into 0 ... 2879.
 inline int32_t SineTableIndex(int32_t k) {

@@ -43,15 +43,27 @@ struct HeightBuffer {
   int32_t stride = 0;
 };
 
-FrameTerms frame;
-RowColors workerColors[MAX_STEP_WORKERS];
-HeightBuffer heights;
+} // namespace
+
+// What the surface job works on: the frame's terms, each worker's colour rows, the heights of
+// every row, and the grid and the workers of the frame.
+struct StepScratch {
+  FrameTerms frame;
+  RowColors workerColors[MAX_STEP_WORKERS];
+  HeightBuffer heights;
+  int32_t columns = 0; // the grid size the heights are made for
+  int32_t rows = 0;
+  LiquidGrid* grid = nullptr;
+  StepWorkers* workers = nullptr;
+};
+
+namespace {
 
 int32_t PaddedWidth(int32_t columns) {
   return (columns + KERNEL_LANES - 1) / KERNEL_LANES * KERNEL_LANES;
 }
 
-void PrepareGridTerms(const LiquidGrid& grid) {
+void PrepareGridTerms(FrameTerms& frame, const LiquidGrid& grid) {
   for (int32_t i = 0; i < grid.N; ++i)
     frame.columnX[i] = grid.positions[i].x;
   for (int32_t i = grid.N; i < MAX_PADDED_COLUMNS + KERNEL_LANES; ++i)
@@ -61,7 +73,8 @@ void PrepareGridTerms(const LiquidGrid& grid) {
   frame.paddedWidth = PaddedWidth(grid.N);
 }
 
-void PrepareDrip(const Drip& drip, float speedScaling, bool colorTweak, const LiquidGrid& grid) {
+void PrepareDrip(FrameTerms& frame, const Drip& drip, float speedScaling, bool colorTweak,
+                 const LiquidGrid& grid) {
   const int32_t d = frame.dripCount++;
   RingDrip& ring = frame.drips[d];
   ring.columnTerms = frame.columnTerms[d];
@@ -87,22 +100,24 @@ void PrepareDrip(const Drip& drip, float speedScaling, bool colorTweak, const Li
   }
 }
 
-void PrepareFrame(const DripPool& pool, float speedScaling, bool colorTweak) {
-  const LiquidGrid& grid = liquidGrid;
-  PrepareGridTerms(grid);
+void PrepareFrame(FrameTerms& frame, const LiquidGrid& grid, const DripPool& pool,
+                  float speedScaling, bool colorTweak, const StepKernels& kernels) {
+  PrepareGridTerms(frame, grid);
   frame.dripCount = 0;
   if (pool.drips) {
     for (int32_t slot = 0; slot < pool.slotCount; ++slot) {
       if (pool.drips[slot].active)
-        PrepareDrip(pool.drips[slot], speedScaling, colorTweak, grid);
+        PrepareDrip(frame, pool.drips[slot], speedScaling, colorTweak, grid);
     }
   }
-  frame.kernels = &ActiveStepKernels();
+  frame.kernels = &kernels;
 }
 
-void HeightRow(int32_t worker, int32_t j) {
-  const LiquidGrid& grid = liquidGrid;
-  RowColors& colors = workerColors[worker];
+void HeightRow(StepScratch& s, int32_t worker, int32_t j) {
+  const FrameTerms& frame = s.frame;
+  const HeightBuffer& heights = s.heights;
+  const LiquidGrid& grid = *s.grid;
+  RowColors& colors = s.workerColors[worker];
   float* rowHeights = heights.rows + static_cast<ptrdiff_t>(heights.stride) * j;
   const RingRow row = {frame.drips, frame.dripCount, j,          frame.paddedWidth, rowHeights,
                        colors.red,  colors.green,    colors.blue};
@@ -115,8 +130,10 @@ void HeightRow(int32_t worker, int32_t j) {
 }
 
 // Needs the heights of rows j and j + 1.
-void FaceNormalRow(int32_t j) {
-  const LiquidGrid& grid = liquidGrid;
+void FaceNormalRow(const StepScratch& s, int32_t j) {
+  const FrameTerms& frame = s.frame;
+  const HeightBuffer& heights = s.heights;
+  const LiquidGrid& grid = *s.grid;
   const float* lower = heights.rows + static_cast<ptrdiff_t>(heights.stride) * j;
   const FaceRow row = {
       lower,      lower + heights.stride,       frame.columnX, frame.rowY[j], frame.rowY[j + 1],
@@ -125,12 +142,12 @@ void FaceNormalRow(int32_t j) {
 }
 
 // Needs the face normals of rows j and j + 1.
-void VertexNormalRow(int32_t j) {
-  const LiquidGrid& grid = liquidGrid;
+void VertexNormalRow(const StepScratch& s, int32_t j) {
+  const LiquidGrid& grid = *s.grid;
   const Vec3* lower = grid.faceNormals + grid.N * j;
   const VertexRow row = {&lower->x, &lower[grid.N].x, &grid.vertexNormals[grid.N * j].x,
                          3 * (grid.N - 1)};
-  frame.kernels->vertexNormals(row);
+  s.frame.kernels->vertexNormals(row);
 }
 
 int32_t ShareBegin(int32_t rows, int32_t worker, int32_t workerCount) {
@@ -140,53 +157,85 @@ int32_t ShareBegin(int32_t rows, int32_t worker, int32_t workerCount) {
 // A worker's rows [begin, end) run through all three stages while they are still in the cache:
 // the heights of row j, the face normals of row j - 1, the vertex normals of row j - 2. Only the
 // last rows of a share need the next share's results, and wait for them at the barriers.
-void SurfaceJob(int32_t worker, int32_t workerCount) {
-  const int32_t rows = liquidGrid.M;
+void SurfaceJob(void* context, int32_t worker, int32_t workerCount) {
+  StepScratch& s = *static_cast<StepScratch*>(context);
+  const int32_t rows = s.grid->M;
   const int32_t begin = ShareBegin(rows, worker, workerCount);
   const int32_t end = ShareBegin(rows, worker + 1, workerCount);
   const int32_t cellEnd = end < rows - 1 ? end : rows - 1; // rows of cells in the share
   for (int32_t j = begin; j < end; ++j) {
-    HeightRow(worker, j);
+    HeightRow(s, worker, j);
     if (j - 1 >= begin && j - 1 < cellEnd)
-      FaceNormalRow(j - 1);
+      FaceNormalRow(s, j - 1);
     if (j - 2 >= begin && j - 2 < cellEnd)
-      VertexNormalRow(j - 2);
+      VertexNormalRow(s, j - 2);
   }
-  SyncStepWorkers();
+  s.workers->Sync();
   if (end - 1 >= begin && end - 1 < cellEnd)
-    FaceNormalRow(end - 1);
-  SyncStepWorkers();
+    FaceNormalRow(s, end - 1);
+  s.workers->Sync();
   for (int32_t j = end - 2 > begin ? end - 2 : begin; j < cellEnd; ++j)
-    VertexNormalRow(j);
+    VertexNormalRow(s, j);
+}
+
+void FreeHeights(HeightBuffer& heights) {
+  delete[] heights.storage;
+  heights = HeightBuffer();
 }
 
 } // namespace
 
-bool AllocateStepBuffers(int32_t columns, int32_t rows) {
-  FreeStepBuffers();
+StepEngine::StepEngine() {
+  ChooseStepKernels(KernelAuto, &kernels_);
+}
+
+StepEngine::~StepEngine() {
+  FreeBuffers();
+}
+
+bool StepEngine::AllocateBuffers(int32_t columns, int32_t rows) {
+  FreeBuffers();
+  // Value-initialized, as the terms of padded columns are read as zeros.
+  scratch_.reset(new (std::nothrow) StepScratch());
+  if (!scratch_)
+    return false;
+  HeightBuffer& heights = scratch_->heights;
   // Each row has one lane block beyond its padded width, never written, which the face-normal
   // kernel may read past a row's last cell; so no worker reads into a row another one writes.
   const int32_t stride = PaddedWidth(columns) + KERNEL_LANES;
   const size_t count = static_cast<size_t>(stride) * rows + KERNEL_LANES; // room to align
   heights.storage = new (std::nothrow) float[count]();
-  if (!heights.storage)
+  if (!heights.storage) {
+    scratch_.reset();
     return false;
+  }
   const uintptr_t alignment = KERNEL_LANES * sizeof(float);
   const uintptr_t start = reinterpret_cast<uintptr_t>(heights.storage);
   heights.rows = heights.storage + ((alignment - start % alignment) % alignment) / sizeof(float);
   heights.stride = stride;
+  scratch_->columns = columns;
+  scratch_->rows = rows;
   return true;
 }
 
-void FreeStepBuffers() {
-  delete[] heights.storage;
-  heights = HeightBuffer();
+void StepEngine::FreeBuffers() {
+  if (scratch_)
+    FreeHeights(scratch_->heights);
+  scratch_.reset();
 }
 
-void ComputeSurface(const DripPool& pool, float speedScaling, bool colorTweak) {
-  if (!heights.rows || !liquidGrid.positions)
+bool StepEngine::SelectKernels(StepKernelChoice choice) {
+  return ChooseStepKernels(choice, &kernels_);
+}
+
+void StepEngine::ComputeSurface(LiquidGrid& grid, const DripPool& pool, float speedScaling,
+                                bool colorTweak) {
+  if (!scratch_ || !grid.positions || scratch_->columns != grid.N || scratch_->rows != grid.M)
     return;
-  PrepareFrame(pool, speedScaling, colorTweak);
-  const int64_t work = static_cast<int64_t>(liquidGrid.vertexCount) * (frame.dripCount + 1);
-  RunStepJob(SurfaceJob, work >= PARALLEL_WORK_THRESHOLD ? StepWorkerCount() : 1);
+  StepScratch& s = *scratch_;
+  PrepareFrame(s.frame, grid, pool, speedScaling, colorTweak, *kernels_);
+  s.grid = &grid;
+  s.workers = &workers;
+  const int64_t work = static_cast<int64_t>(grid.vertexCount) * (s.frame.dripCount + 1);
+  workers.Run(SurfaceJob, &s, work >= PARALLEL_WORK_THRESHOLD ? workers.Count() : 1);
 }

@@ -3,14 +3,6 @@
 
 #include "liquid/sine_table.h"
 
-float wrappedSineTable[WRAPPED_SINE_SPAN];
-
-namespace {
-
-const StepKernels* activeKernels = nullptr;
-
-} // namespace
-
 void WrapSinePhases(int32_t* k, int32_t count) {
   for (int32_t n = 0; n < count; ++n)
     k[n] = SineTableIndex(k[n]) - WRAPPED_SINE_LOW;
@@ -21,20 +13,14 @@ bool Avx2Supported() {
   return __builtin_cpu_supports("avx2");
 }
 
-bool SelectStepKernels(StepKernelChoice choice) {
+bool ChooseStepKernels(StepKernelChoice choice, const StepKernels** kernels) {
   if (choice == KernelSse2) {
-    activeKernels = &SSE2_STEP_KERNELS;
+    *kernels = &SSE2_STEP_KERNELS;
     return true;
   }
   const bool avx2 = Avx2Supported();
   if (choice == KernelAvx2 && !avx2)
     return false;
-  activeKernels = avx2 ? &AVX2_STEP_KERNELS : &SSE2_STEP_KERNELS;
+  *kernels = avx2 ? &AVX2_STEP_KERNELS : &SSE2_STEP_KERNELS;
   return true;
-}
-
-const StepKernels& ActiveStepKernels() {
-  if (!activeKernels)
-    SelectStepKernels(KernelAuto);
-  return *activeKernels;
 }

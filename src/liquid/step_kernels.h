@@ -17,7 +17,11 @@ constexpr int32_t MAX_PADDED_COLUMNS =
 // phase u + WRAPPED_SINE_LOW.
 constexpr int32_t WRAPPED_SINE_LOW = -SINE_TABLE_SIZE;
 constexpr int32_t WRAPPED_SINE_SPAN = 3 * SINE_TABLE_SIZE;
-extern float wrappedSineTable[WRAPPED_SINE_SPAN];
+struct WrappedSineTable {
+  float values[WRAPPED_SINE_SPAN];
+};
+// Built with sineTable (sine_table.cpp).
+extern const WrappedSineTable wrappedSineTable;
 
 // Replaces each phase k[0 ... count-1] by its wrapped-table index: the table entry of k modulo
 // 2880, plus 2880. For phases outside the wrapped table's span. The kernels truncate phases with
@@ -89,11 +93,9 @@ enum StepKernelChoice {
   KernelAvx2,
 };
 
-// Picks the kernels Step uses. Returns false, and keeps the current ones, when AVX2 is asked for
-// on a processor without it.
-bool SelectStepKernels(StepKernelChoice choice);
+// Sets *kernels to the kernels of the choice. Returns false, leaving *kernels alone, when AVX2 is
+// asked for on a processor without it.
+bool ChooseStepKernels(StepKernelChoice choice, const StepKernels** kernels);
 
 // Whether the processor and the system support the AVX2 kernels.
 bool Avx2Supported();
-
-const StepKernels& ActiveStepKernels();

@@ -22,7 +22,7 @@ __m256 LookUpSines(__m256 phase) {
     WrapSinePhases(index, LANES);
     u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index));
   }
-  return _mm256_i32gather_ps(wrappedSineTable, u, 4);
+  return _mm256_i32gather_ps(wrappedSineTable.values, u, 4);
 }
 
 // The ring terms of one drip for CHUNKS blocks of eight vertices from column i on, with the

@@ -22,8 +22,8 @@ __m128 LookUpSines(__m128 phase) {
   } else {
     _mm_store_si128(reinterpret_cast<__m128i*>(index), u);
   }
-  return _mm_setr_ps(wrappedSineTable[index[0]], wrappedSineTable[index[1]],
-                     wrappedSineTable[index[2]], wrappedSineTable[index[3]]);
+  const float* sines = wrappedSineTable.values;
+  return _mm_setr_ps(sines[index[0]], sines[index[1]], sines[index[2]], sines[index[3]]);
 }
 
 void AddRings(const RingRow& row) {

@@ -20,7 +20,8 @@ constexpr const char* PROGRAM_NAME = "meniscus-wayland";
 
 int main(int argc, char** argv) {
   LiquidSaver saver;
-  const EffectOptionTable options = LiquidOptionTable();
+  const LiquidOptions liquidOptions(saver.state.settings);
+  const EffectOptionTable options = liquidOptions.Table();
   WaylandCommand command;
   std::string message;
   if (!ParseWaylandCommandLine(argc, argv, options, &command, &message)) {
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
     std::fputs(WithUnixLineEnds(BuildSystemInfoReport(nullptr)).c_str(), stdout);
     return HACK_EXIT_OK;
   }
-  DeriveEffectSettings(effectSettings);
+  DeriveEffectSettings(saver.state.settings);
   saver.showFrameRate = command.showFrameRate ? 1 : 0;
   saver.chromeWithoutDesktop = true;
   return RunWaylandSaver(saver, command);

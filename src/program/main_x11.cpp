@@ -20,7 +20,8 @@ constexpr const char* PROGRAM_NAME = "meniscus";
 
 int main(int argc, char** argv) {
   LiquidSaver saver;
-  EffectOptionTable options = LiquidOptionTable();
+  const LiquidOptions liquidOptions(saver.state.settings);
+  EffectOptionTable options = liquidOptions.Table();
   options.readColourName = ReadXColourName;
   HackCommand command;
   std::string message;
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     std::fputs(WithUnixLineEnds(BuildSystemInfoReport(nullptr)).c_str(), stdout);
     return HACK_EXIT_OK;
   }
-  DeriveEffectSettings(effectSettings);
+  DeriveEffectSettings(saver.state.settings);
   saver.showFrameRate = command.showFrameRate ? 1 : 0;
   // Where the user keeps the desktop private, or it cannot be had, the surface reflects chrome.
   saver.chromeWithoutDesktop = true;

@@ -139,7 +139,7 @@ bool StoreEffectValue(const EffectOption& option, const char* value, ColourNameR
   case EffectOptionKind::Colour:
     return ReadColourSpec(value, readName, option.integer);
   case EffectOptionKind::Custom:
-    return option.apply(value, message);
+    return option.apply(option.target, value, message);
   case EffectOptionKind::Switch:
     break;
   }

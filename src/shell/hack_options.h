@@ -63,7 +63,7 @@ enum class EffectOptionKind {
   ScaledInteger, // a whole number within [low, high], stored into *number divided by scale
   Switch,        // --name sets *integer to 1, --no-name sets it to 0; takes no value
   Colour,        // a colour as ReadColourSpec reads it, stored into *integer as 0x00BBGGRR
-  Custom,        // any text, handed to apply, which returns false with a message to refuse it
+  Custom, // any text, handed to apply with target, which returns false with a message to refuse it
 };
 
 struct EffectOption {
@@ -76,7 +76,8 @@ struct EffectOption {
   double high = 0;
   float* number = nullptr;
   int32_t* integer = nullptr;
-  bool (*apply)(const char* value, std::string* message) = nullptr;
+  void* target = nullptr; // what apply writes to
+  bool (*apply)(void* target, const char* value, std::string* message) = nullptr;
   double scale = 1; // for ScaledInteger
   // Still read, so that older command lines run, but not offered: it changes nothing.
   bool withoutEffect = false;

@@ -39,7 +39,6 @@ protected:
               ERROR_SUCCESS);
     ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, redirect), ERROR_SUCCESS);
     RegCloseKey(redirect);
-    effectSettings.customImagePath[0] = '\0';
   }
 
   void TearDown() override {
@@ -120,9 +119,9 @@ TEST_F(RegistryTest, SavingTheDefaultsWritesTheLayoutAsTheSystemReadsIt) {
   EXPECT_EQ(ValueNames(), expectedNames);
 
   // And it reads back: a fresh object loads what was saved.
-  effectSettings.complexity = 300.0f;
+  app.state.settings.complexity = 300.0f;
   ASSERT_TRUE(app.LoadSettings(nullptr));
-  EXPECT_EQ(effectSettings.complexity, 100.0f);
+  EXPECT_EQ(app.state.settings.complexity, 100.0f);
   EXPECT_STREQ(app.resolutionText, "Current display mode");
 }
 
@@ -205,14 +204,14 @@ TEST_F(RegistryTest, BadStoredDataNeitherCorruptsNorCrashes) {
   const uint16_t shortTexture = 2;
   Put(107, REG_BINARY, &shortTexture, sizeof shortTexture);
 
-  std::strcpy(effectSettings.customImagePath, "C:\\keep.bmp");
+  std::strcpy(app.state.settings.customImagePath, "C:\\keep.bmp");
   ASSERT_TRUE(app.LoadSettings(nullptr));
-  EXPECT_STREQ(effectSettings.customImagePath, "C:\\keep.bmp");
+  EXPECT_STREQ(app.state.settings.customImagePath, "C:\\keep.bmp");
   EXPECT_STREQ(app.resolutionText, "Current display mode");
   EXPECT_STREQ(app.promptedVersion, "2.7");
   EXPECT_STREQ(app.latestVersion, "");
-  EXPECT_EQ(effectSettings.maxDrips, 6);
-  EXPECT_EQ(effectSettings.textureMode, 2);
+  EXPECT_EQ(app.state.settings.maxDrips, 6);
+  EXPECT_EQ(app.state.settings.textureMode, 2);
 }
 
 } // namespace

@@ -21,7 +21,6 @@ namespace {
 
 class SettingsTest : public testing::Test {
 protected:
-  void SetUp() override { effectSettings.customImagePath[0] = '\0'; }
   void TearDown() override { EXPECT_EQ(store.OpenKeyCount(), 0u) << "a key was left open"; }
 
   void Put(int32_t index, ValueKind kind, const Bytes& bytes) {
@@ -65,7 +64,7 @@ TEST_F(SettingsTest, EverySettingComesBackFromASave) {
   std::strcpy(app.latestVersion, "2.5");
   std::strcpy(app.promptedVersion, "2.4");
   app.multiMonitorMode = MultiMonitorPrimaryOnly;
-  EffectSettings& s = effectSettings;
+  EffectSettings& s = app.state.settings;
   s.movementEnabled = 0;
   s.maxDrips = 9;
   s.textureMode = TextureSky;
@@ -80,7 +79,8 @@ TEST_F(SettingsTest, EverySettingComesBackFromASave) {
   ASSERT_TRUE(app.SaveSettings(nullptr));
 
   LiquidSaver fresh;
-  std::strcpy(s.customImagePath, "other");
+  EffectSettings& loaded = fresh.state.settings;
+  std::strcpy(loaded.customImagePath, "other");
   ASSERT_TRUE(fresh.LoadSettings(nullptr));
   EXPECT_EQ(fresh.showFrameRate, 1);
   EXPECT_EQ(fresh.limitFrameRate, 0);
@@ -91,32 +91,32 @@ TEST_F(SettingsTest, EverySettingComesBackFromASave) {
   EXPECT_STREQ(fresh.resolutionText, "800x600, 32 bit, 60 Hz");
   EXPECT_STREQ(fresh.latestVersion, "2.5");
   EXPECT_STREQ(fresh.promptedVersion, "2.4");
-  EXPECT_EQ(s.movementEnabled, 0);
-  EXPECT_EQ(s.maxDrips, 9);
-  EXPECT_EQ(s.textureMode, TextureSky);
-  EXPECT_EQ(s.minColor, 0x102030);
-  EXPECT_EQ(s.speedScaling, 1.25f);
-  EXPECT_EQ(s.rotateYAmplitude, 3.5f);
-  EXPECT_EQ(s.zoomTime, 0.25f);
-  EXPECT_EQ(s.waveHeight, 12.0f);
-  EXPECT_EQ(s.waveHeightMax, 24.0f);
-  EXPECT_EQ(s.complexity, 200.0f);
-  EXPECT_EQ(s.gridColumns, 200);
-  EXPECT_EQ(s.gridRows, 150);
-  EXPECT_STREQ(s.customImagePath, "C:\\Pictures\\pond.bmp");
-  EXPECT_EQ(s.smoothReflections, 1);
+  EXPECT_EQ(loaded.movementEnabled, 0);
+  EXPECT_EQ(loaded.maxDrips, 9);
+  EXPECT_EQ(loaded.textureMode, TextureSky);
+  EXPECT_EQ(loaded.minColor, 0x102030);
+  EXPECT_EQ(loaded.speedScaling, 1.25f);
+  EXPECT_EQ(loaded.rotateYAmplitude, 3.5f);
+  EXPECT_EQ(loaded.zoomTime, 0.25f);
+  EXPECT_EQ(loaded.waveHeight, 12.0f);
+  EXPECT_EQ(loaded.waveHeightMax, 24.0f);
+  EXPECT_EQ(loaded.complexity, 200.0f);
+  EXPECT_EQ(loaded.gridColumns, 200);
+  EXPECT_EQ(loaded.gridRows, 150);
+  EXPECT_STREQ(loaded.customImagePath, "C:\\Pictures\\pond.bmp");
+  EXPECT_EQ(loaded.smoothReflections, 1);
 }
 
 TEST_F(SettingsTest, AnEmptiedTextIsNotWrittenAndComesBackAtTheNextLoad) {
-  std::strcpy(effectSettings.customImagePath, "C:\\pond.bmp");
+  std::strcpy(app.state.settings.customImagePath, "C:\\pond.bmp");
   std::strcpy(app.latestVersion, "2.5");
   ASSERT_TRUE(app.SaveSettings(nullptr));
-  effectSettings.customImagePath[0] = '\0';
+  app.state.settings.customImagePath[0] = '\0';
   app.latestVersion[0] = '\0';
   ASSERT_TRUE(app.SaveSettings(nullptr));
 
   ASSERT_TRUE(app.LoadSettings(nullptr));
-  EXPECT_STREQ(effectSettings.customImagePath, "C:\\pond.bmp");
+  EXPECT_STREQ(app.state.settings.customImagePath, "C:\\pond.bmp");
   EXPECT_STREQ(app.latestVersion, "2.5");
 }
 
@@ -131,19 +131,19 @@ TEST_F(SettingsTest, TheGridFollowsComplexityNotItsStoredSize) {
     Put(GRID_COLUMNS_INDEX, ValueKind::Integer, IntegerBytes(7));
     Put(GRID_ROWS_INDEX, ValueKind::Integer, IntegerBytes(9));
     ASSERT_TRUE(app.LoadSettings(nullptr));
-    EXPECT_EQ(effectSettings.gridColumns, c.columns) << c.complexity;
-    EXPECT_EQ(effectSettings.gridRows, c.rows) << c.complexity;
+    EXPECT_EQ(app.state.settings.gridColumns, c.columns) << c.complexity;
+    EXPECT_EQ(app.state.settings.gridRows, c.rows) << c.complexity;
   }
 }
 
 TEST_F(SettingsTest, TheSecondSpeedScalingWins) {
   Put(SPEED_SCALING_INDEX, ValueKind::Float, FloatBytes(1.5f));
   ASSERT_TRUE(app.LoadSettings(nullptr));
-  EXPECT_EQ(effectSettings.speedScaling, 1.5f);
+  EXPECT_EQ(app.state.settings.speedScaling, 1.5f);
 
   Put(SPEED_SCALING_AGAIN_INDEX, ValueKind::Float, FloatBytes(2.5f));
   ASSERT_TRUE(app.LoadSettings(nullptr));
-  EXPECT_EQ(effectSettings.speedScaling, 2.5f);
+  EXPECT_EQ(app.state.settings.speedScaling, 2.5f);
 }
 
 TEST_F(SettingsTest, StoredDataOfAnotherTypeLoadsAsTheBoundKind) {
@@ -153,21 +153,21 @@ TEST_F(SettingsTest, StoredDataOfAnotherTypeLoadsAsTheBoundKind) {
   Put(SPARE_SETTING_0_INDEX, ValueKind::Text,
       {1, 0, 0, 0, 2, 0, 0, 0}); // spareSetting0 too long: ignored
   ASSERT_TRUE(app.LoadSettings(nullptr));
-  EXPECT_EQ(effectSettings.maxDrips, 7);
-  EXPECT_EQ(effectSettings.waveHeight, 2.0f);
-  EXPECT_EQ(effectSettings.waveHeightMax, 4.0f);
-  EXPECT_STREQ(effectSettings.customImagePath, "D:");
+  EXPECT_EQ(app.state.settings.maxDrips, 7);
+  EXPECT_EQ(app.state.settings.waveHeight, 2.0f);
+  EXPECT_EQ(app.state.settings.waveHeightMax, 4.0f);
+  EXPECT_STREQ(app.state.settings.customImagePath, "D:");
   EXPECT_EQ(app.spareSetting0, 1);
 }
 
 TEST_F(SettingsTest, WithoutAKeyTheEffectReturnsToItsDefaultsAndTheFrameworkKeepsItsValues) {
-  effectSettings.maxDrips = 12;
-  effectSettings.complexity = 300.0f;
+  app.state.settings.maxDrips = 12;
+  app.state.settings.complexity = 300.0f;
   app.showFrameRate = 1;
   EXPECT_FALSE(app.LoadSettings(nullptr));
-  EXPECT_EQ(effectSettings.maxDrips, 3);
-  EXPECT_EQ(effectSettings.complexity, 100.0f);
-  EXPECT_EQ(effectSettings.gridColumns, 100);
+  EXPECT_EQ(app.state.settings.maxDrips, 3);
+  EXPECT_EQ(app.state.settings.complexity, 100.0f);
+  EXPECT_EQ(app.state.settings.gridColumns, 100);
   EXPECT_EQ(app.showFrameRate, 1);
   EXPECT_TRUE(store.ValueNames(CURRENT_USER_ROOT, path.Text()).empty())
       << "loading creates nothing";
@@ -180,7 +180,7 @@ TEST_F(SettingsTest, SavingFailsWhenTheKeyCannotBeCreated) {
 }
 
 TEST_F(SettingsTest, ResetDefaultsKeepsTheCustomImageAndTheFrameworkSettings) {
-  EffectSettings& s = effectSettings;
+  EffectSettings& s = app.state.settings;
   for (int32_t* value : {&s.movementEnabled, &s.maxDrips, &s.colorTweakEnabled, &s.spareEffect3,
                          &s.minColor, &s.maxColor, &s.spareEffect6, &s.textureMode, &s.gridColumns,
                          &s.gridRows, &s.vertexCount}) {
@@ -288,10 +288,10 @@ TEST_F(SettingsTest, ALoadedNaNComplexityGivesTheDefaultGrid) {
   Put(COMPLEXITY_INDEX, ValueKind::Float, {0x00, 0x00, 0xC0, 0x7F});
   Put(MAX_DRIPS_INDEX, ValueKind::Integer, IntegerBytes(0xFFFFFFFF));
   ASSERT_TRUE(app.LoadSettings(nullptr));
-  EXPECT_EQ(effectSettings.complexity, 100.0f);
-  EXPECT_EQ(effectSettings.gridColumns, 100);
-  EXPECT_EQ(effectSettings.gridRows, 75);
-  EXPECT_EQ(effectSettings.maxDrips, 0);
+  EXPECT_EQ(app.state.settings.complexity, 100.0f);
+  EXPECT_EQ(app.state.settings.gridColumns, 100);
+  EXPECT_EQ(app.state.settings.gridRows, 75);
+  EXPECT_EQ(app.state.settings.maxDrips, 0);
 }
 
 } // namespace

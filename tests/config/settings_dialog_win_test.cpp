@@ -96,6 +96,11 @@ float LoadFloat(int index) {
   return value;
 }
 
+// The liquid effect's settings in the application object that the dialog edits.
+EffectSettings& EffectSettingsOfTheApp() {
+  return static_cast<LiquidSaver*>(theApp)->state.settings;
+}
+
 class SettingsDialogTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -103,7 +108,6 @@ protected:
     moduleInstance = GetModuleHandleA(nullptr);
     app_ = new LiquidSaver;
     theApp = app_;
-    effectSettings = EffectSettings{};
   }
   void TearDown() override {
     theApp = nullptr;
@@ -200,13 +204,13 @@ TEST_F(SettingsDialogTest, MovingOneTrackbarRewritesAllFourSettingsAndLabels) {
     const char* liquid = LIQUID.c_str();
     // Between two steps the trackbar shows the value truncated, the setting keeps it.
     EXPECT_EQ(d.TrackbarPosition(liquid, IDC_SPEED_SLIDER), 80);
-    EXPECT_FLOAT_EQ(effectSettings.speedScaling, 0.805f);
+    EXPECT_FLOAT_EQ(EffectSettingsOfTheApp().speedScaling, 0.805f);
     HWND drips = d.Control(liquid, IDC_MAX_DRIPS_SLIDER);
     d.PressKey(drips, VK_RIGHT);
-    EXPECT_EQ(effectSettings.maxDrips, 4);
+    EXPECT_EQ(EffectSettingsOfTheApp().maxDrips, 4);
     EXPECT_EQ(d.Text(d.Control(liquid, IDC_MAX_DRIPS_LABEL)), "   4");
-    EXPECT_FLOAT_EQ(effectSettings.speedScaling, 0.80f);
-    EXPECT_FLOAT_EQ(effectSettings.complexity, 100.0f);
+    EXPECT_FLOAT_EQ(EffectSettingsOfTheApp().speedScaling, 0.80f);
+    EXPECT_FLOAT_EQ(EffectSettingsOfTheApp().complexity, 100.0f);
     EXPECT_EQ(d.Text(d.Control(liquid, IDC_COMPLEXITY_LABEL)), "100.00");
     Accept(d);
   });
@@ -233,7 +237,7 @@ TEST_F(SettingsDialogTest, ResetToDefaultsRestoresTheLiquidPage) {
     d.Click(d.Control(liquid, IDC_RESET_DEFAULTS));
     ExpectLiquidDefaultsShown(d);
     EXPECT_EQ(d.Text(d.Control(MOVEMENT.c_str(), IDC_ZOOM_AMPLITUDE)), "7.8");
-    EXPECT_STREQ(effectSettings.customImagePath, "C:\\Pictures\\lake.png");
+    EXPECT_STREQ(EffectSettingsOfTheApp().customImagePath, "C:\\Pictures\\lake.png");
     Cancel(d);
   });
 }
@@ -247,7 +251,7 @@ TEST_F(SettingsDialogTest, SmoothReflectionsCheckBoxShowsAndWritesItsSetting) {
     EXPECT_EQ(d.Text(box), "Smooth reflections");
     EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_CHECKED);
     d.Click(box);
-    EXPECT_EQ(effectSettings.smoothReflections, 0);
+    EXPECT_EQ(EffectSettingsOfTheApp().smoothReflections, 0);
     Accept(d);
   });
   EXPECT_EQ(LoadInteger(SMOOTH_REFLECTIONS_INDEX), 0);
@@ -256,7 +260,7 @@ TEST_F(SettingsDialogTest, SmoothReflectionsCheckBoxShowsAndWritesItsSetting) {
     HWND box = d.Control(LIQUID.c_str(), IDC_SMOOTH_REFLECTIONS);
     EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
     d.Click(box);
-    EXPECT_EQ(effectSettings.smoothReflections, 1);
+    EXPECT_EQ(EffectSettingsOfTheApp().smoothReflections, 1);
     Accept(d);
   });
   EXPECT_EQ(LoadInteger(SMOOTH_REFLECTIONS_INDEX), 1);
@@ -344,7 +348,7 @@ TEST_F(SettingsDialogTest, MovementNumbersAreCheckedAsTheyAreTyped) {
     HWND warning = d.Control(movement, IDC_MOVEMENT_WARNING);
     EXPECT_EQ(d.Text(zoom), "7.8");
     SetWindowTextA(zoom, "lots");
-    EXPECT_FLOAT_EQ(effectSettings.zoomAmplitude, 7.8f);
+    EXPECT_FLOAT_EQ(EffectSettingsOfTheApp().zoomAmplitude, 7.8f);
     EXPECT_NE(d.Text(warning).find("lots"), std::string::npos) << d.Text(warning);
     EXPECT_EQ(d.Text(warning), "\"lots\" is not a number; the value stays 7.8.");
     // Leaving the box puts the kept value back and still says why.
@@ -353,11 +357,11 @@ TEST_F(SettingsDialogTest, MovementNumbersAreCheckedAsTheyAreTyped) {
     EXPECT_EQ(d.Text(zoom), "7.8");
     EXPECT_FALSE(d.Text(warning).empty());
     SetWindowTextA(zoom, " 12.5 ");
-    EXPECT_FLOAT_EQ(effectSettings.zoomAmplitude, 12.5f);
+    EXPECT_FLOAT_EQ(EffectSettingsOfTheApp().zoomAmplitude, 12.5f);
     EXPECT_EQ(d.Text(warning), "");
     SetWindowTextA(d.Control(movement, IDC_ROTATE_Y_TIME), "5");
     d.Click(d.Control(movement, IDC_ENABLE_MOVEMENT));
-    EXPECT_EQ(effectSettings.movementEnabled, 0);
+    EXPECT_EQ(EffectSettingsOfTheApp().movementEnabled, 0);
     Accept(d);
   });
   EXPECT_FLOAT_EQ(LoadFloat(ZOOM_AMPLITUDE_INDEX), 12.5f);
@@ -371,9 +375,9 @@ TEST_F(SettingsDialogTest, MovementDefaultsLeaveTheLiquidSettingsAlone) {
   RunSettingsDialog([](DialogDriver& d) {
     d.SelectTab(1);
     d.Click(d.Control(MOVEMENT.c_str(), IDC_MOVEMENT_DEFAULTS));
-    EXPECT_FLOAT_EQ(effectSettings.zoomAmplitude, 7.8f);
+    EXPECT_FLOAT_EQ(EffectSettingsOfTheApp().zoomAmplitude, 7.8f);
     EXPECT_EQ(d.Text(d.Control(MOVEMENT.c_str(), IDC_ZOOM_AMPLITUDE)), "7.8");
-    EXPECT_EQ(effectSettings.maxDrips, 9);
+    EXPECT_EQ(EffectSettingsOfTheApp().maxDrips, 9);
     Cancel(d);
   });
 }
@@ -483,7 +487,7 @@ TEST_F(SettingsDialogTest, CustomTextureAsksForAPictureAndGivingUpKeepsThePrevio
     EXPECT_EQ(d.Text(chooser), Decoded(literal::CustomImageTitle));
     PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
     d.WaitUntilClosed(chooser);
-    EXPECT_EQ(effectSettings.textureMode, TextureSky);
+    EXPECT_EQ(EffectSettingsOfTheApp().textureMode, TextureSky);
     EXPECT_EQ(SendMessageA(d.Control(liquid, IDC_TEXTURE_LIST), CB_GETCURSEL, 0, 0), TextureSky);
     EXPECT_FALSE(IsWindowVisible(d.Control(liquid, IDC_CUSTOM_IMAGE_LABEL)));
 
@@ -493,8 +497,8 @@ TEST_F(SettingsDialogTest, CustomTextureAsksForAPictureAndGivingUpKeepsThePrevio
     SetDlgItemTextA(chooser, 0x47C, picture.c_str());
     PostMessageA(chooser, WM_COMMAND, IDOK, 0);
     d.WaitUntilClosed(chooser);
-    EXPECT_EQ(effectSettings.textureMode, TextureCustom);
-    EXPECT_STRCASEEQ(effectSettings.customImagePath, picture.c_str());
+    EXPECT_EQ(EffectSettingsOfTheApp().textureMode, TextureCustom);
+    EXPECT_STRCASEEQ(EffectSettingsOfTheApp().customImagePath, picture.c_str());
     HWND label = d.Control(liquid, IDC_CUSTOM_IMAGE_LABEL);
     EXPECT_TRUE(IsWindowVisible(label));
     EXPECT_STRCASEEQ(d.Text(label).c_str(), "meniscus-lake.png");
@@ -520,7 +524,7 @@ TEST_F(SettingsDialogTest, SwatchesActAsButtonsOnlyUnderTheCursor) {
     ASSERT_NE(chooser, nullptr);
     PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
     d.WaitUntilClosed(chooser);
-    EXPECT_EQ(effectSettings.maxColor, 0xFFFFFF);
+    EXPECT_EQ(EffectSettingsOfTheApp().maxColor, 0xFFFFFF);
     // On another page the liquid page's swatches do nothing.
     d.SelectTab(2);
     PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_MAX_COLOR_SWATCH, 0), 0);

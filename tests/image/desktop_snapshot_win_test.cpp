@@ -89,18 +89,15 @@ TEST(DesktopSnapshotOnWine, SnapshotIsPowerOfTwoRgbWithTheBottomLeftPixelFirst) 
 }
 
 TEST(DesktopSnapshotOnWine, PrepareFillsTheBackgroundOnlyInTheDesktopMode) {
-  const int32_t savedMode = effectSettings.textureMode;
   for (int32_t mode : {TextureChromify, TextureSky, TextureWhite, TextureCustom}) {
-    effectSettings.textureMode = mode;
     LiquidSaver saver;
-    effectSettings.textureMode = mode;
+    saver.state.settings.textureMode = mode;
     saver.Prepare();
     EXPECT_FALSE(saver.background.HasPixels()) << mode;
   }
   LiquidSaver saver;
-  effectSettings.textureMode = TextureDesktop;
+  saver.state.settings.textureMode = TextureDesktop;
   saver.Prepare();
-  effectSettings.textureMode = savedMode;
   ASSERT_TRUE(saver.background.HasPixels());
   EXPECT_EQ(saver.background.width, SnapshotSide(GetSystemMetrics(SM_CXSCREEN)));
   EXPECT_EQ(saver.background.height, SnapshotSide(GetSystemMetrics(SM_CYSCREEN)));
@@ -115,14 +112,11 @@ TEST(DesktopSnapshotOnWine, PrepareFillsTheBackgroundOnlyInTheDesktopMode) {
 // On a desktop other than the user's a snapshot would show an empty screen: the chrome map stands
 // in for this run.
 TEST(DesktopSnapshotOnWine, OnASecureDesktopPrepareTakesTheChromeMapInstead) {
-  const int32_t savedMode = effectSettings.textureMode;
   LiquidSaver saver;
   saver.onSecureDesktop = true;
-  effectSettings.textureMode = TextureDesktop;
+  saver.state.settings.textureMode = TextureDesktop;
   saver.Prepare();
-  const int32_t chosen = effectSettings.textureMode;
-  effectSettings.textureMode = savedMode;
-  EXPECT_EQ(chosen, TextureChromify);
+  EXPECT_EQ(saver.state.settings.textureMode, TextureChromify);
   EXPECT_FALSE(saver.background.HasPixels());
 }
 

@@ -22,8 +22,8 @@ protected:
   // One frame as the saver runs it, the clock standing still during the frame.
   float Frame(double atMs) {
     scriptedNow = atMs;
-    const float dt = BeginFrameTiming(ScriptedClock);
-    EndFrameTiming(ScriptedClock);
+    const float dt = BeginFrameTiming(state_.timing, ScriptedClock);
+    EndFrameTiming(state_, ScriptedClock);
     return dt;
   }
 };
@@ -38,13 +38,13 @@ TEST_F(FrameTimingTest, ElapsedTimeIsMeasuredBetweenFrames) {
 TEST_F(FrameTimingTest, NoDripInTheFirstHalfSecond) {
   for (double t = 0; t <= 500; t += 5)
     Frame(1.0e9 + t);
-  EXPECT_EQ(dripPool.drips, nullptr);
-  EXPECT_EQ(LastDripTime(), 0.0f);
-  for (double t = 505; t <= 1000 && !dripPool.drips; t += 5)
+  EXPECT_EQ(state_.drips.drips, nullptr);
+  EXPECT_EQ(state_.timing.lastDripTime, 0.0f);
+  for (double t = 505; t <= 1000 && !state_.drips.drips; t += 5)
     Frame(1.0e9 + t);
-  ASSERT_NE(dripPool.drips, nullptr);
-  ASSERT_EQ(dripPool.activeDripCount, 1);
-  EXPECT_GT(LastDripTime(), 0.5f);
+  ASSERT_NE(state_.drips.drips, nullptr);
+  ASSERT_EQ(state_.drips.activeDripCount, 1);
+  EXPECT_GT(state_.timing.lastDripTime, 0.5f);
   // The saver's next draw, then the same generator replayed: each frame past the half second draws
   // once, and the first draw divisible by 3 is followed by the drip's seven, r1 first.
   const int32_t saverNext = SaverRandom();
@@ -56,7 +56,7 @@ TEST_F(FrameTimingTest, NoDripInTheFirstHalfSecond) {
     r[k] = static_cast<float>(SaverRandom()) * (1.0f / 32767.0f);
   // No draw more and none less.
   EXPECT_EQ(SaverRandom(), saverNext);
-  const Drip& drip = dripPool.drips[0];
+  const Drip& drip = state_.drips.drips[0];
   EXPECT_EQ(drip.x, WORLD_WIDTH * r[7]);
   EXPECT_EQ(drip.y, WORLD_HEIGHT * r[6]);
   EXPECT_EQ(drip.peakAmplitude, 5.0f + 5.0f * r[5]);
@@ -69,14 +69,14 @@ TEST_F(FrameTimingTest, NoDripInTheFirstHalfSecond) {
 }
 
 TEST_F(FrameTimingTest, DripsComeAtLeastHalfASecondApart) {
-  effectSettings.maxDrips = 15;
+  state_.settings.maxDrips = 15;
   float previous = 0;
   int32_t drips = 0;
   for (double t = 0; t <= 20000; t += 10) {
     Frame(1.0e9 + t);
-    if (LastDripTime() != previous) {
-      EXPECT_GT(LastDripTime() - previous, 0.5f);
-      previous = LastDripTime();
+    if (state_.timing.lastDripTime != previous) {
+      EXPECT_GT(state_.timing.lastDripTime - previous, 0.5f);
+      previous = state_.timing.lastDripTime;
       ++drips;
     }
   }
@@ -84,25 +84,25 @@ TEST_F(FrameTimingTest, DripsComeAtLeastHalfASecondApart) {
 }
 
 TEST_F(FrameTimingTest, FullPoolStillSpendsTheAttempt) {
-  effectSettings.maxDrips = 3;
+  state_.settings.maxDrips = 3;
   for (int n = 0; n < 3; ++n)
-    AddDrip(100.0f * n, 50, 5, 7, 0, 0, 0);
+    AddDrip(state_, 100.0f * n, 50, 5, 7, 0, 0, 0);
   Drip before[3];
-  std::memcpy(before, dripPool.drips, sizeof before);
-  for (double t = 0; t <= 2000 && LastDripTime() == 0; t += 10)
+  std::memcpy(before, state_.drips.drips, sizeof before);
+  for (double t = 0; t <= 2000 && state_.timing.lastDripTime == 0; t += 10)
     Frame(1.0e9 + t);
-  EXPECT_GT(LastDripTime(), 0.5f);
-  EXPECT_EQ(std::memcmp(before, dripPool.drips, sizeof before), 0);
-  EXPECT_EQ(dripPool.activeDripCount, 3);
+  EXPECT_GT(state_.timing.lastDripTime, 0.5f);
+  EXPECT_EQ(std::memcmp(before, state_.drips.drips, sizeof before), 0);
+  EXPECT_EQ(state_.drips.activeDripCount, 3);
 }
 
 TEST_F(FrameTimingTest, ResetStartsTheClocksAgain) {
   for (double t = 0; t <= 3000; t += 10)
     Frame(1.0e9 + t);
-  ASSERT_GT(LastDripTime(), 0.0f);
-  ResetSimulation();
-  EXPECT_EQ(LastDripTime(), 0.0f);
-  EXPECT_EQ(dripPool.drips, nullptr);
+  ASSERT_GT(state_.timing.lastDripTime, 0.0f);
+  ResetSimulation(state_);
+  EXPECT_EQ(state_.timing.lastDripTime, 0.0f);
+  EXPECT_EQ(state_.drips.drips, nullptr);
   EXPECT_EQ(Frame(5.0e9), 0.0f);
 }
 

@@ -16,27 +16,27 @@ TEST_F(GridTest, ClampsSizesIntoTheSupportedRange) {
       {-5, INT_MAX, 2, 480}, {INT_MIN, 3, 2, 3},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(BuildLiquidGrid(c.columns, c.rows)) << c.columns << " x " << c.rows;
-    EXPECT_EQ(liquidGrid.N, c.wantN);
-    EXPECT_EQ(liquidGrid.M, c.wantM);
-    EXPECT_EQ(liquidGrid.vertexCount, c.wantN * c.wantM);
+    ASSERT_TRUE(BuildLiquidGrid(state_.grid, c.columns, c.rows)) << c.columns << " x " << c.rows;
+    EXPECT_EQ(state_.grid.N, c.wantN);
+    EXPECT_EQ(state_.grid.M, c.wantM);
+    EXPECT_EQ(state_.grid.vertexCount, c.wantN * c.wantM);
   }
 }
 
 TEST_F(GridTest, SmallestGridIsOneCellOfTwoTriangles) {
-  ASSERT_TRUE(BuildLiquidGrid(1, 1));
+  ASSERT_TRUE(BuildLiquidGrid(state_.grid, 1, 1));
   // Vertices 0 1 along the lower row, 2 3 along the upper one.
   const uint32_t want[] = {2, 0, 1, 3, 2, 1};
-  ASSERT_EQ(liquidGrid.triangleIndexCount, 6);
+  ASSERT_EQ(state_.grid.triangleIndexCount, 6);
   for (int k = 0; k < 6; ++k)
-    EXPECT_EQ(liquidGrid.triangleIndices[k], want[k]) << k;
-  EXPECT_FLOAT_EQ(liquidGrid.positions[3].x, 1024.0f);
-  EXPECT_FLOAT_EQ(liquidGrid.positions[3].y, 768.0f);
+    EXPECT_EQ(state_.grid.triangleIndices[k], want[k]) << k;
+  EXPECT_FLOAT_EQ(state_.grid.positions[3].x, 1024.0f);
+  EXPECT_FLOAT_EQ(state_.grid.positions[3].y, 768.0f);
 }
 
 TEST_F(GridTest, DefaultGridLayout) {
-  ASSERT_TRUE(BuildLiquidGrid(100, 75));
-  const LiquidGrid& g = liquidGrid;
+  ASSERT_TRUE(BuildLiquidGrid(state_.grid, 100, 75));
+  const LiquidGrid& g = state_.grid;
   ASSERT_EQ(g.vertexCount, 7500);
   const Vec3 corner = g.positions[99 + 100 * 74];
   EXPECT_NEAR(corner.x, 1024.0f, 1e-3f);
@@ -80,14 +80,14 @@ TEST_F(GridTest, DefaultGridLayout) {
 }
 
 TEST_F(GridTest, FreeLeavesAnEmptyGridAndCanRepeat) {
-  ASSERT_TRUE(BuildLiquidGrid(10, 10));
-  FreeLiquidGrid();
-  FreeLiquidGrid();
-  EXPECT_EQ(liquidGrid.positions, nullptr);
-  EXPECT_EQ(liquidGrid.triangleIndices, nullptr);
-  EXPECT_EQ(liquidGrid.triangleIndexCount, 0);
-  EXPECT_EQ(liquidGrid.vertexCount, 0);
-  Step(0.1f); // no grid: nothing to rebuild, no crash
+  ASSERT_TRUE(BuildLiquidGrid(state_.grid, 10, 10));
+  FreeLiquidGrid(state_.grid);
+  FreeLiquidGrid(state_.grid);
+  EXPECT_EQ(state_.grid.positions, nullptr);
+  EXPECT_EQ(state_.grid.triangleIndices, nullptr);
+  EXPECT_EQ(state_.grid.triangleIndexCount, 0);
+  EXPECT_EQ(state_.grid.vertexCount, 0);
+  Step(state_, 0.1f); // no grid: nothing to rebuild, no crash
 }
 
 TEST_F(GridTest, SineTableSpansThreeHundredSixtyRadians) {

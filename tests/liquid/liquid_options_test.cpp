@@ -13,35 +13,42 @@
 
 namespace {
 
-// True when the words read without a fault or a warning; *said gets the warnings.
-bool Parse(std::vector<const char*> words, std::string* said = nullptr) {
-  effectSettings = EffectSettings{};
-  words.insert(words.begin(), "meniscus");
-  HackCommand command;
-  std::string message;
-  const bool read = ParseHackCommandLine(static_cast<int>(words.size()), words.data(),
-                                         LiquidOptionTable(), &command, &message);
-  std::string warnings;
-  for (const std::string& warning : command.warnings) {
-    warnings += warning + "\n";
-  }
-  if (said != nullptr) {
-    *said = warnings;
-  }
-  return read && warnings.empty();
-}
-
-const EffectOption* Find(const char* name) {
-  const EffectOptionTable table = LiquidOptionTable();
-  for (size_t k = 0; k < table.count; ++k) {
-    if (std::strcmp(table.options[k].name, name) == 0) {
-      return &table.options[k];
+// Options bound to settings of the test's own, which each parse starts from the defaults.
+class LiquidOptionsTest : public ::testing::Test {
+protected:
+  // True when the words read without a fault or a warning; *said gets the warnings.
+  bool Parse(std::vector<const char*> words, std::string* said = nullptr) {
+    settings_ = EffectSettings{};
+    words.insert(words.begin(), "meniscus");
+    HackCommand command;
+    std::string message;
+    const bool read = ParseHackCommandLine(static_cast<int>(words.size()), words.data(),
+                                           options_.Table(), &command, &message);
+    std::string warnings;
+    for (const std::string& warning : command.warnings) {
+      warnings += warning + "\n";
     }
+    if (said != nullptr) {
+      *said = warnings;
+    }
+    return read && warnings.empty();
   }
-  return nullptr;
-}
 
-TEST(LiquidOptions, EverySettingHasItsOptionWithTheControlsRange) {
+  const EffectOption* Find(const char* name) const {
+    const EffectOptionTable table = options_.Table();
+    for (size_t k = 0; k < table.count; ++k) {
+      if (std::strcmp(table.options[k].name, name) == 0) {
+        return &table.options[k];
+      }
+    }
+    return nullptr;
+  }
+
+  EffectSettings settings_;
+  const LiquidOptions options_{settings_};
+};
+
+TEST_F(LiquidOptionsTest, EverySettingHasItsOptionWithTheControlsRange) {
   const EffectSettings defaults;
   const struct {
     const char* name;
@@ -49,17 +56,17 @@ TEST(LiquidOptions, EverySettingHasItsOptionWithTheControlsRange) {
     double high;
     const float* setting;
   } numbers[] = {
-      {"complexity", 20, 640, &effectSettings.complexity},
-      {"speed", 0.1, 3.0, &effectSettings.speedScaling},
-      {"wave-height", 0, 20, &effectSettings.waveHeight},
-      {"rotate-x-amplitude", -360, 360, &effectSettings.rotateXAmplitude},
-      {"rotate-x-time", 0, 1000, &effectSettings.rotateXTime},
-      {"rotate-y-amplitude", -360, 360, &effectSettings.rotateYAmplitude},
-      {"rotate-y-time", 0, 1000, &effectSettings.rotateYTime},
-      {"rotate-z-amplitude", -360, 360, &effectSettings.rotateZAmplitude},
-      {"rotate-z-time", 0, 1000, &effectSettings.rotateZTime},
-      {"zoom-amplitude", 0.1, 100, &effectSettings.zoomAmplitude},
-      {"zoom-time", 0, 1000, &effectSettings.zoomTime},
+      {"complexity", 20, 640, &settings_.complexity},
+      {"speed", 0.1, 3.0, &settings_.speedScaling},
+      {"wave-height", 0, 20, &settings_.waveHeight},
+      {"rotate-x-amplitude", -360, 360, &settings_.rotateXAmplitude},
+      {"rotate-x-time", 0, 1000, &settings_.rotateXTime},
+      {"rotate-y-amplitude", -360, 360, &settings_.rotateYAmplitude},
+      {"rotate-y-time", 0, 1000, &settings_.rotateYTime},
+      {"rotate-z-amplitude", -360, 360, &settings_.rotateZAmplitude},
+      {"rotate-z-time", 0, 1000, &settings_.rotateZTime},
+      {"zoom-amplitude", 0.1, 100, &settings_.zoomAmplitude},
+      {"zoom-time", 0, 1000, &settings_.zoomTime},
   };
   for (const auto& c : numbers) {
     const EffectOption* option = Find(c.name);
@@ -84,10 +91,10 @@ TEST(LiquidOptions, EverySettingHasItsOptionWithTheControlsRange) {
     const float* setting;
     float expected;
   } scaled[] = {
-      {"speed-percent", "10", &effectSettings.speedScaling, 0.1f},
-      {"speed-percent", "300", &effectSettings.speedScaling, 3.0f},
-      {"zoom-hundredths", "1", &effectSettings.zoomAmplitude, 0.1f},
-      {"zoom-hundredths", "1000", &effectSettings.zoomAmplitude, 100.0f},
+      {"speed-percent", "10", &settings_.speedScaling, 0.1f},
+      {"speed-percent", "300", &settings_.speedScaling, 3.0f},
+      {"zoom-hundredths", "1", &settings_.zoomAmplitude, 0.1f},
+      {"zoom-hundredths", "1000", &settings_.zoomAmplitude, 100.0f},
   };
   for (const auto& c : scaled) {
     const std::string flag = std::string("--") + c.name;
@@ -113,34 +120,34 @@ TEST(LiquidOptions, EverySettingHasItsOptionWithTheControlsRange) {
   EXPECT_EQ(std::stoi(Find("drips")->defaultText), defaults.maxDrips);
 }
 
-TEST(LiquidOptions, DripsSwitchesAndColoursReachTheirSettings) {
+TEST_F(LiquidOptionsTest, DripsSwitchesAndColoursReachTheirSettings) {
   ASSERT_TRUE(Parse({"--drips", "15", "--no-color-tweak", "--no-movement", "--min-color", "#102030",
                      "--max-color", "#a0b0c0"}));
-  EXPECT_EQ(effectSettings.maxDrips, 15);
-  EXPECT_EQ(effectSettings.colorTweakEnabled, 0);
-  EXPECT_EQ(effectSettings.movementEnabled, 0);
-  EXPECT_EQ(effectSettings.minColor, 0x302010);
-  EXPECT_EQ(effectSettings.maxColor, 0xC0B0A0);
+  EXPECT_EQ(settings_.maxDrips, 15);
+  EXPECT_EQ(settings_.colorTweakEnabled, 0);
+  EXPECT_EQ(settings_.movementEnabled, 0);
+  EXPECT_EQ(settings_.minColor, 0x302010);
+  EXPECT_EQ(settings_.maxColor, 0xC0B0A0);
   EXPECT_FALSE(Parse({"--drips", "16"}));
   EXPECT_FALSE(Parse({"--drips", "-1"}));
   // The stored colours change no drawing: taken, but offered only as kept for older lines.
-  const std::string usage = EffectUsage(LiquidOptionTable());
+  const std::string usage = EffectUsage(options_.Table());
   EXPECT_EQ(usage.find("--min-color COLOUR"), std::string::npos) << usage;
   EXPECT_NE(usage.find("--min-color, --max-color"), std::string::npos) << usage;
   EXPECT_NE(usage.find("without effect"), std::string::npos) << usage;
   ASSERT_TRUE(Parse({"--color-tweak", "--movement"}));
-  EXPECT_EQ(effectSettings.colorTweakEnabled, 1);
-  EXPECT_EQ(effectSettings.movementEnabled, 1);
+  EXPECT_EQ(settings_.colorTweakEnabled, 1);
+  EXPECT_EQ(settings_.movementEnabled, 1);
   // Smooth reflections are off unless asked for; the later of two switches wins.
   ASSERT_TRUE(Parse({}));
-  EXPECT_EQ(effectSettings.smoothReflections, 0);
+  EXPECT_EQ(settings_.smoothReflections, 0);
   ASSERT_TRUE(Parse({"--smooth-reflections"}));
-  EXPECT_EQ(effectSettings.smoothReflections, 1);
+  EXPECT_EQ(settings_.smoothReflections, 1);
   ASSERT_TRUE(Parse({"--smooth-reflections", "--no-smooth-reflections"}));
-  EXPECT_EQ(effectSettings.smoothReflections, 0);
+  EXPECT_EQ(settings_.smoothReflections, 0);
 }
 
-TEST(LiquidOptions, TextureTakesTheBuiltInNamesAndThePictureItsOwnOption) {
+TEST_F(LiquidOptionsTest, TextureTakesTheBuiltInNamesAndThePictureItsOwnOption) {
   const struct {
     std::vector<const char*> words;
     int32_t mode;
@@ -162,19 +169,19 @@ TEST(LiquidOptions, TextureTakesTheBuiltInNamesAndThePictureItsOwnOption) {
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(Parse(c.words)) << c.words[1];
-    EXPECT_EQ(effectSettings.textureMode, c.mode) << c.words[1];
-    EXPECT_STREQ(effectSettings.customImagePath, c.path) << c.words[1];
+    EXPECT_EQ(settings_.textureMode, c.mode) << c.words[1];
+    EXPECT_STREQ(settings_.customImagePath, c.path) << c.words[1];
   }
   std::string said;
   EXPECT_FALSE(Parse({"--texture", ""}, &said));
   EXPECT_NE(said.find("chromify, sky, white, desktop or picture"), std::string::npos) << said;
-  EXPECT_EQ(effectSettings.textureMode, TextureChromify);
+  EXPECT_EQ(settings_.textureMode, TextureChromify);
   const std::string longest(CUSTOM_IMAGE_PATH_SIZE - 1, 'a');
   EXPECT_TRUE(Parse({"--picture", longest.c_str()}));
   const std::string tooLong(CUSTOM_IMAGE_PATH_SIZE, 'a');
   EXPECT_FALSE(Parse({"--picture", tooLong.c_str()}, &said));
   EXPECT_NE(said.find("longer than 259"), std::string::npos) << said;
-  EXPECT_STREQ(effectSettings.customImagePath, "");
+  EXPECT_STREQ(settings_.customImagePath, "");
 }
 
 } // namespace

@@ -21,10 +21,10 @@ class UnreadableDesktop : public ::testing::TestWithParam<UnreadableDesktopCase>
 TEST_P(UnreadableDesktop, PrepareLeavesTheBackgroundEmpty) {
   unsetenv("DISPLAY");
   LiquidSaver saver;
-  effectSettings.textureMode = TextureDesktop;
+  saver.state.settings.textureMode = TextureDesktop;
   saver.chromeWithoutDesktop = GetParam().chromeWithoutDesktop;
   saver.Prepare();
-  EXPECT_EQ(effectSettings.textureMode, GetParam().textureAfter);
+  EXPECT_EQ(saver.state.settings.textureMode, GetParam().textureAfter);
   EXPECT_FALSE(saver.background.HasPixels());
 }
 

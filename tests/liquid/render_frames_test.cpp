@@ -65,29 +65,24 @@ protected:
   SaverFrame() : SaverFrame(FRAME_WIDTH, FRAME_HEIGHT) {}
   SaverFrame(int32_t width, int32_t height) : target_(width, height) {}
 
-  void SetUp() override {
-    effectSettings = EffectSettings{};
-    saver_.showFrameRate = 0;
-  }
-  void TearDown() override {
-    saver_.Shutdown(target_.Window(), target_.DC());
-    frameRateClock = savedClock_;
-  }
+  void SetUp() override { saver_.showFrameRate = 0; }
+  void TearDown() override { saver_.Shutdown(target_.Window(), target_.DC()); }
 
   HResult Start(int32_t textureMode, const std::string& customPath = "") {
-    effectSettings.textureMode = textureMode;
-    std::snprintf(effectSettings.customImagePath, CUSTOM_IMAGE_PATH_SIZE, "%s", customPath.c_str());
+    state_.settings.textureMode = textureMode;
+    std::snprintf(state_.settings.customImagePath, CUSTOM_IMAGE_PATH_SIZE, "%s",
+                  customPath.c_str());
     return saver_.Init(target_.Window(), target_.DC());
   }
 
   // Three drips at fixed places, then a second and a half of fixed steps.
   void Ripple() {
     SeedSaverRandom(7);
-    AddDrip(300, 260, 9, 6, 0.1f, 0.4f, 0.0f);
-    AddDrip(720, 520, 7, 6, 0.5f, 0.0f, 0.3f);
-    AddDrip(560, 300, 8, 6, 0.0f, 0.2f, 0.6f);
+    AddDrip(state_, 300, 260, 9, 6, 0.1f, 0.4f, 0.0f);
+    AddDrip(state_, 720, 520, 7, 6, 0.5f, 0.0f, 0.3f);
+    AddDrip(state_, 560, 300, 8, 6, 0.0f, 0.2f, 0.6f);
     for (int32_t k = 0; k < RIPPLE_STEPS; ++k) {
-      Step(FRAME_STEP);
+      Step(state_, FRAME_STEP);
     }
   }
 
@@ -99,9 +94,9 @@ protected:
   // The frame Draw would show, drawn as quad strips: the texture state is the one the last
   // Render left behind.
   std::vector<uint8_t> DrawAsQuadStrips(bool sphereMapped) {
-    BeginSurfaceFrame(PoseOf(movementState));
-    QuadStripDrawing(liquidGrid)
-        .Draw(liquidGrid, sphereMapped, effectSettings.colorTweakEnabled != 0);
+    BeginSurfaceFrame(PoseOf(state_.movement));
+    QuadStripDrawing(state_.grid)
+        .Draw(state_.grid, sphereMapped, state_.settings.colorTweakEnabled != 0);
     PresentFrame(target_.DC());
     return target_.ReadFrame();
   }
@@ -114,7 +109,7 @@ protected:
 
   RenderTarget target_;
   LiquidSaver saver_;
-  double (*savedClock_)() = frameRateClock;
+  LiquidState& state_ = saver_.state;
 };
 
 // The brightest of a frame's pixels, by the sum of its channels.
@@ -190,7 +185,7 @@ std::vector<uint8_t> TopLeftCorner(const std::vector<uint8_t>& frame) {
 
 TEST_F(SaverScreen, FrameRateOverlayMatchesItsReference) {
   saver_.showFrameRate = 1;
-  frameRateClock = ScriptedClock;
+  state_.clock = ScriptedClock;
   scriptedMs = 0;
   ASSERT_EQ(Start(TextureChromify), HR_OK);
   Ripple();
@@ -199,7 +194,7 @@ TEST_F(SaverScreen, FrameRateOverlayMatchesItsReference) {
     frame = Draw();
   }
   // The first interval over a second closes at the 63rd frame (63 x 16 ms > 1000 ms).
-  EXPECT_EQ(frameRateCounter.shownRate, 63);
+  EXPECT_EQ(state_.frameRate.shownRate, 63);
   EXPECT_TRUE(MatchesReference(RenderTarget::ReferenceSet(), "frame_rate",
                                TopLeftCorner(frame).data(), CORNER_WIDTH, CORNER_HEIGHT));
 }
@@ -222,10 +217,10 @@ TEST_F(SaverFrame, TriangleListDrawsTheQuadStripsPixels) {
   const ScratchFile pictureFile("strip_picture.png");
   const std::string& picture = WriteCustomPicture(pictureFile);
   for (const auto& c : cases) {
-    effectSettings = EffectSettings{};
-    effectSettings.colorTweakEnabled = c.colorTweak;
-    effectSettings.gridColumns = c.columns;
-    effectSettings.gridRows = c.rows;
+    state_.settings = EffectSettings{};
+    state_.settings.colorTweakEnabled = c.colorTweak;
+    state_.settings.gridColumns = c.columns;
+    state_.settings.gridRows = c.rows;
     ASSERT_EQ(Start(c.textureMode, c.textureMode == TextureCustom ? picture : ""), HR_OK);
     Ripple();
     const std::vector<uint8_t> triangles = Draw();
@@ -283,17 +278,17 @@ TEST_F(SaverFrame, SphereMapSwimsWithTheWaves) {
   ASSERT_EQ(Start(TextureChromify), HR_OK);
   Ripple();
   const std::vector<uint8_t> before = Draw();
-  Step(FRAME_STEP * 5);
+  Step(state_, FRAME_STEP * 5);
   const std::vector<uint8_t> after = Draw();
   EXPECT_GT(PixelsDiffering(before, after, 16), FRAME_WIDTH * FRAME_HEIGHT / 20);
 }
 
 TEST_F(SaverFrame, ColourArrayOnlyWhileTinting) {
-  effectSettings.colorTweakEnabled = 0;
+  state_.settings.colorTweakEnabled = 0;
   ASSERT_EQ(Start(TextureWhite), HR_OK);
   Draw();
   EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
-  effectSettings.colorTweakEnabled = 1;
+  state_.settings.colorTweakEnabled = 1;
   Draw();
   EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY));
 }
@@ -334,7 +329,7 @@ std::ostream& operator<<(std::ostream& out, const MeanColour& mean) {
 
 // With the tint off nothing colours the light: the material follows the current colour, white.
 TEST_F(SaverFrame, UntintedWhiteIsLitNeutralAndBright) {
-  effectSettings.colorTweakEnabled = 0;
+  state_.settings.colorTweakEnabled = 0;
   ASSERT_EQ(Start(TextureWhite), HR_OK);
   Ripple();
   const std::vector<uint8_t> frame = Draw();
@@ -362,7 +357,7 @@ TEST_F(SaverFrame, UntintedPictureKeepsItsColours) {
   }
   const ScratchFile picture("quadrants.png");
   ASSERT_TRUE(WritePng(picture.Path(), pixels.data(), SIDE, SIDE, 3));
-  effectSettings.colorTweakEnabled = 0;
+  state_.settings.colorTweakEnabled = 0;
   ASSERT_EQ(Start(TextureCustom, picture.Path()), HR_OK);
   ASSERT_TRUE(saver_.background.HasPixels());
   const std::vector<uint8_t> frame = Draw();
@@ -407,19 +402,19 @@ TEST_F(SaverFrame, UnknownModesAndMissingPicturesDrawWhite) {
 }
 
 TEST_F(SaverFrame, InitBuildsTheGridFromTheClampedSettings) {
-  effectSettings.gridColumns = 1;
-  effectSettings.gridRows = -5;
+  state_.settings.gridColumns = 1;
+  state_.settings.gridRows = -5;
   ASSERT_EQ(Start(TextureWhite), HR_OK);
-  EXPECT_EQ(effectSettings.gridColumns, 2);
-  EXPECT_EQ(effectSettings.gridRows, 2);
-  EXPECT_EQ(liquidGrid.vertexCount, 4);
+  EXPECT_EQ(state_.settings.gridColumns, 2);
+  EXPECT_EQ(state_.settings.gridRows, 2);
+  EXPECT_EQ(state_.grid.vertexCount, 4);
   Draw();
   // A second run in the same process starts over with the new size.
   saver_.Shutdown(target_.Window(), target_.DC());
-  effectSettings.gridColumns = 100;
-  effectSettings.gridRows = 75;
+  state_.settings.gridColumns = 100;
+  state_.settings.gridRows = 75;
   ASSERT_EQ(Start(TextureWhite), HR_OK);
-  EXPECT_EQ(liquidGrid.vertexCount, 7500);
+  EXPECT_EQ(state_.grid.vertexCount, 7500);
 }
 
 TEST_F(SaverFrame, OverlayCallsRefuseWhatTheyCannotDraw) {

@@ -96,11 +96,10 @@ TEST(FrameRateCounter, KeepsMillisecondsAfterLongUptimes) {
 
 // Natively the drawable is an off-screen surface; without one there is no context to make.
 TEST(SaverWithoutContext, InitFailsAndTheOtherSlotsStaySafe) {
-  effectSettings = EffectSettings{};
   LiquidSaver saver;
   EXPECT_EQ(saver.Init(nullptr, nullptr), HR_FAIL);
   EXPECT_EQ(saver.glContext, nullptr);
-  EXPECT_EQ(liquidGrid.positions, nullptr);
+  EXPECT_EQ(saver.state.grid.positions, nullptr);
   EXPECT_EQ(saver.Render(nullptr, nullptr), HR_OK);
   EXPECT_EQ(saver.Shutdown(nullptr, nullptr), HR_OK);
 }

@@ -1,29 +1,15 @@
-// A clean simulation for each test: default settings, a filled sine table, no drips, no timing.
+// A fresh simulation for each test: default settings, no grid, no drips, no timing, the movement
+// started from the settings.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include "liquid/effect_settings.h"
-#include "liquid/liquid_grid.h"
-#include "liquid/movement.h"
-#include "liquid/simulation.h"
+#include "liquid/liquid_state.h"
 #include "liquid/sine_table.h"
-#include "liquid/step_kernels.h"
-#include "liquid/step_workers.h"
 
 class SimulationTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    effectSettings = EffectSettings();
-    FillSineTable();
-    ResetSimulation();
-    StartMovement();
-    SelectStepKernels(KernelAuto);
-  }
-  void TearDown() override {
-    StopStepWorkers();
-    FreeLiquidGrid();
-    ResetSimulation();
-    effectSettings = EffectSettings();
-  }
+  SimulationTest() { StartMovement(state_.movement, state_.settings); }
+
+  LiquidState state_;
 };

@@ -44,11 +44,11 @@ protected:
 
   HResult Start(int32_t textureMode, int32_t columns, bool smooth) {
     saver_.Shutdown(target_.Window(), target_.DC());
-    effectSettings = EffectSettings{};
-    effectSettings.textureMode = textureMode;
-    effectSettings.gridColumns = columns;
-    effectSettings.gridRows = columns * 3 / 4;
-    effectSettings.smoothReflections = smooth ? 1 : 0;
+    state_.settings = EffectSettings{};
+    state_.settings.textureMode = textureMode;
+    state_.settings.gridColumns = columns;
+    state_.settings.gridRows = columns * 3 / 4;
+    state_.settings.smoothReflections = smooth ? 1 : 0;
     return saver_.Init(target_.Window(), target_.DC());
   }
 
@@ -56,11 +56,11 @@ protected:
   // the default one.
   std::vector<uint8_t> RippleAndDraw() {
     SeedSaverRandom(7);
-    AddDrip(300, 260, 9, 6, 0.1f, 0.4f, 0.0f);
-    AddDrip(720, 520, 7, 6, 0.5f, 0.0f, 0.3f);
-    AddDrip(560, 300, 8, 6, 0.0f, 0.2f, 0.6f);
+    AddDrip(state_, 300, 260, 9, 6, 0.1f, 0.4f, 0.0f);
+    AddDrip(state_, 720, 520, 7, 6, 0.5f, 0.0f, 0.3f);
+    AddDrip(state_, 560, 300, 8, 6, 0.0f, 0.2f, 0.6f);
     for (int32_t k = 0; k < RIPPLE_STEPS; ++k) {
-      Step(FRAME_STEP);
+      Step(state_, FRAME_STEP);
     }
     saver_.Render(target_.Window(), target_.DC());
     return target_.ReadFrame();
@@ -73,6 +73,7 @@ protected:
 
   RenderTarget target_;
   LiquidSaver saver_;
+  LiquidState& state_ = saver_.state;
 };
 
 // Mean absolute difference of two RGBA frames over the colour channels, 0 ... 255.
@@ -215,7 +216,7 @@ TEST_F(SmoothReflectionFrame, OnAnOldContextTheSettingDrawsTodaysFrameAndSaysWhy
   }
   const std::vector<uint8_t> today = RippleAndDraw();
   saver_.Shutdown(target_.Window(), target_.DC());
-  effectSettings.smoothReflections = 1;
+  state_.settings.smoothReflections = 1;
   DebugLogCapture log;
   ASSERT_EQ(saver_.Init(target_.Window(), target_.DC()), HR_OK);
   const std::string said = log.Text();

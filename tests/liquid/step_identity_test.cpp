@@ -39,8 +39,7 @@ int32_t FirstDifference(const std::vector<Vec3>& want, const Vec3* got) {
   return -1;
 }
 
-testing::AssertionResult SameSurface(const OracleState& oracle) {
-  const LiquidGrid& g = liquidGrid;
+testing::AssertionResult SameSurface(const LiquidGrid& g, const OracleState& oracle) {
   const struct {
     const char* name;
     const std::vector<Vec3>& want;
@@ -61,7 +60,7 @@ protected:
   // Adds the same drip to both sides.
   void AddBoth(OracleState& oracle, float x, float y, float size, float lifetime) {
     const float t1 = Unit(), t2 = Unit(), t3 = Unit();
-    AddDrip(x, y, size, lifetime, t1, t2, t3);
+    AddDrip(state_, x, y, size, lifetime, t1, t2, t3);
     OracleAddDrip(oracle, x, y, size, lifetime, t1, t2, t3);
   }
   static float Unit() { return static_cast<float>(SaverRandom()) / SAVER_RANDOM_MAX; }
@@ -71,14 +70,14 @@ protected:
     const std::string where = Describe(c, huge);
     if (c.kernels == KernelAvx2 && !Avx2Supported())
       return; // nothing to compare on this processor; the SSE2 cases still run
-    ASSERT_TRUE(SelectStepKernels(c.kernels));
-    ASSERT_TRUE(StartStepWorkers(c.threads));
-    effectSettings.colorTweakEnabled = c.colorTweak;
-    effectSettings.maxDrips = 15;
-    ASSERT_TRUE(BuildLiquidGrid(c.columns, c.rows));
-    FreeDripPool();
-    AddDrip(0, 0, 0, 0, 0, 0, 0); // makes the pool; the drip ends in the first step
-    OracleState oracle = CaptureOracleState();
+    ASSERT_TRUE(state_.engine.SelectKernels(c.kernels));
+    ASSERT_TRUE(state_.engine.workers.Start(c.threads));
+    state_.settings.colorTweakEnabled = c.colorTweak;
+    state_.settings.maxDrips = 15;
+    ASSERT_TRUE(BuildSurface(state_, c.columns, c.rows));
+    FreeDripPool(state_.drips);
+    AddDrip(state_, 0, 0, 0, 0, 0, 0, 0); // makes the pool; the drip ends in the first step
+    OracleState oracle = CaptureOracleState(state_);
     SeedSaverRandom(99);
     AddBoth(oracle, 512, 384, 0, 6.5f); // size 0: no tint, no height
     if (huge)
@@ -89,10 +88,10 @@ protected:
       // Halfway, one huge step ends the ordinary drips and drives the long one's phase out of
       // the int range.
       const float dt = n == 0 ? 0.0f : (n == c.steps / 2 ? 1.0e9f : 0.05f + 0.3f * Unit());
-      Step(dt);
+      Step(state_, dt);
       OracleStep(oracle, dt);
-      ASSERT_EQ(dripPool.activeDripCount, oracle.activeDripCount) << where;
-      ASSERT_TRUE(SameSurface(oracle)) << where << " after step " << n;
+      ASSERT_EQ(state_.drips.activeDripCount, oracle.activeDripCount) << where;
+      ASSERT_TRUE(SameSurface(state_.grid, oracle)) << where << " after step " << n;
     }
   }
 };
@@ -109,7 +108,7 @@ TEST_F(StepIdentityTest, MatchesTheReferenceByteForByte) {
   for (const IdentityCase& c : cases) {
     for (bool huge : {false, true}) {
       SCOPED_TRACE(Describe(c, huge));
-      FreeDripPool();
+      FreeDripPool(state_.drips);
       Run(c, huge);
     }
   }
@@ -119,13 +118,14 @@ TEST_F(StepIdentityTest, MatchesTheReferenceByteForByte) {
 TEST_F(StepIdentityTest, ThreadCountDoesNotChangeTheResult) {
   std::vector<Vec3> first;
   for (int32_t threads : {1, 2, 5}) {
-    ASSERT_TRUE(StartStepWorkers(threads));
-    ASSERT_TRUE(BuildLiquidGrid(640, 480));
-    SeedDripsOfEveryAge(15, 4242);
-    Step(0.01f);
-    std::vector<Vec3> normals(liquidGrid.vertexNormals,
-                              liquidGrid.vertexNormals + liquidGrid.vertexCount);
-    std::vector<Vec3> heights(liquidGrid.positions, liquidGrid.positions + liquidGrid.vertexCount);
+    ASSERT_TRUE(state_.engine.workers.Start(threads));
+    ASSERT_TRUE(BuildSurface(state_, 640, 480));
+    SeedDripsOfEveryAge(state_, 15, 4242);
+    Step(state_, 0.01f);
+    std::vector<Vec3> normals(state_.grid.vertexNormals,
+                              state_.grid.vertexNormals + state_.grid.vertexCount);
+    std::vector<Vec3> heights(state_.grid.positions,
+                              state_.grid.positions + state_.grid.vertexCount);
     normals.insert(normals.end(), heights.begin(), heights.end());
     if (first.empty())
       first = normals;
@@ -135,15 +135,42 @@ TEST_F(StepIdentityTest, ThreadCountDoesNotChangeTheResult) {
   }
 }
 
+// Each state keeps its own surface: two of different sizes, stepped in turn on two threads each,
+// match their own references as one alone does.
+TEST(LiquidStates, StepApartFromEachOther) {
+  LiquidState large;
+  LiquidState small;
+  const struct {
+    LiquidState& state;
+    int32_t columns, rows, drips;
+    uint32_t seed;
+  } sides[] = {{large, 640, 480, 15, 77}, {small, 37, 23, 5, 78}};
+  std::vector<OracleState> oracles;
+  for (const auto& side : sides) {
+    ASSERT_TRUE(side.state.engine.workers.Start(2));
+    ASSERT_TRUE(BuildSurface(side.state, side.columns, side.rows));
+    SeedDripsOfEveryAge(side.state, side.drips, side.seed);
+    oracles.push_back(CaptureOracleState(side.state));
+  }
+  for (int32_t n = 0; n < 6; ++n) {
+    for (size_t k = 0; k < oracles.size(); ++k) {
+      Step(sides[k].state, 0.05f);
+      OracleStep(oracles[k], 0.05f);
+      ASSERT_TRUE(SameSurface(sides[k].state.grid, oracles[k]))
+          << sides[k].columns << " x " << sides[k].rows << " after step " << n;
+    }
+  }
+}
+
 TEST_F(StepIdentityTest, PoolSizeIsDefaultedAndBounded) {
-  ASSERT_TRUE(StartStepWorkers());
-  EXPECT_GE(StepWorkerCount(), 1);
-  EXPECT_LE(StepWorkerCount(), 2);
-  ASSERT_TRUE(StartStepWorkers(100));
-  EXPECT_EQ(StepWorkerCount(), MAX_STEP_WORKERS);
-  StopStepWorkers();
-  EXPECT_EQ(StepWorkerCount(), 1);
-  StopStepWorkers();
+  ASSERT_TRUE(state_.engine.workers.Start());
+  EXPECT_GE(state_.engine.workers.Count(), 1);
+  EXPECT_LE(state_.engine.workers.Count(), 2);
+  ASSERT_TRUE(state_.engine.workers.Start(100));
+  EXPECT_EQ(state_.engine.workers.Count(), MAX_STEP_WORKERS);
+  state_.engine.workers.Stop();
+  EXPECT_EQ(state_.engine.workers.Count(), 1);
+  state_.engine.workers.Stop();
 }
 
 } // namespace

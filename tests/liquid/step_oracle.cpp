@@ -99,20 +99,21 @@ void ComputeVertexNormals(OracleState& state) {
 
 } // namespace
 
-OracleState CaptureOracleState() {
+OracleState CaptureOracleState(const LiquidState& liquid) {
   OracleState state;
-  const LiquidGrid& grid = liquidGrid;
+  const LiquidGrid& grid = liquid.grid;
   state.N = grid.N;
   state.M = grid.M;
   state.positions.assign(grid.positions, grid.positions + grid.vertexCount);
   state.colors.assign(grid.colors, grid.colors + grid.vertexCount);
   state.faceNormals.assign(grid.faceNormals, grid.faceNormals + grid.vertexCount);
   state.vertexNormals.assign(grid.vertexNormals, grid.vertexNormals + grid.vertexCount);
-  if (dripPool.drips)
-    state.drips.assign(dripPool.drips, dripPool.drips + dripPool.slotCount);
-  state.activeDripCount = dripPool.activeDripCount;
-  state.speedScaling = effectSettings.speedScaling;
-  state.colorTweak = effectSettings.colorTweakEnabled != 0;
+  const DripPool& pool = liquid.drips;
+  if (pool.drips)
+    state.drips.assign(pool.drips, pool.drips + pool.slotCount);
+  state.activeDripCount = pool.activeDripCount;
+  state.speedScaling = liquid.settings.speedScaling;
+  state.colorTweak = liquid.settings.colorTweakEnabled != 0;
   return state;
 }
 
@@ -153,16 +154,16 @@ void OracleStep(OracleState& state, float dt) {
   ComputeVertexNormals(state);
 }
 
-void SeedDripsOfEveryAge(int32_t count, uint32_t seed) {
-  FreeDripPool();
-  effectSettings.maxDrips = count;
+void SeedDripsOfEveryAge(LiquidState& liquid, int32_t count, uint32_t seed) {
+  FreeDripPool(liquid.drips);
+  liquid.settings.maxDrips = count;
   SeedSaverRandom(seed);
   const auto unit = [] { return static_cast<float>(SaverRandom()) / SAVER_RANDOM_MAX; };
   const float spacing = 6.9f / static_cast<float>(count);
   for (int32_t n = 0; n < count; ++n) {
     const float x = WORLD_WIDTH * unit();
     const float y = WORLD_HEIGHT * unit();
-    AddDrip(x, y, 5.0f + 5.0f * unit(), 7.0f, unit(), unit(), unit());
-    Step(spacing);
+    AddDrip(liquid, x, y, 5.0f + 5.0f * unit(), 7.0f, unit(), unit(), unit());
+    Step(liquid, spacing);
   }
 }

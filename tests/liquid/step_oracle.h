@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "liquid/liquid_grid.h"
-#include "liquid/simulation.h"
+#include "liquid/liquid_state.h"
 
 struct OracleState {
   int32_t N = 0;
@@ -21,8 +20,8 @@ struct OracleState {
   bool colorTweak = false;
 };
 
-// A copy of liquidGrid, dripPool and the settings Step reads.
-OracleState CaptureOracleState();
+// A copy of the state's grid, drips and the settings Step reads.
+OracleState CaptureOracleState(const LiquidState& liquid);
 
 // AddDrip on the copy.
 void OracleAddDrip(OracleState& state, float x, float y, float size, float lifetime, float t1,
@@ -31,6 +30,6 @@ void OracleAddDrip(OracleState& state, float x, float y, float size, float lifet
 // Step on the copy, without the movement.
 void OracleStep(OracleState& state, float dt);
 
-// Fills the pool with count drips (pool size count) whose ages spread from 0 to almost 7 s, some
-// past 6 s (negative ringFactor), from a seeded generator, by AddDrip and Step.
-void SeedDripsOfEveryAge(int32_t count, uint32_t seed);
+// Fills the state's pool with count drips (pool size count) whose ages spread from 0 to almost
+// 7 s, some past 6 s (negative ringFactor), from a seeded generator, by AddDrip and Step.
+void SeedDripsOfEveryAge(LiquidState& liquid, int32_t count, uint32_t seed);

@@ -200,8 +200,9 @@ int32_t FirstNonFinite(const Vec3* array, int32_t count) {
   return -1;
 }
 
-void ExpectSurfaceFinite(int32_t frame) {
-  const LiquidGrid& grid = liquidGrid;
+void ExpectSurfaceFinite(const LiquidState& state, int32_t frame) {
+  const LiquidGrid& grid = state.grid;
+  const MovementState& movement = state.movement;
   const struct {
     const char* name;
     const Vec3* array;
@@ -212,32 +213,22 @@ void ExpectSurfaceFinite(int32_t frame) {
   for (const auto& array : arrays)
     EXPECT_EQ(FirstNonFinite(array.array, grid.vertexCount), -1)
         << array.name << " after frame " << frame;
-  EXPECT_TRUE(std::isfinite(movementState.rotateX) && std::isfinite(movementState.rotateY) &&
-              std::isfinite(movementState.rotateZ) && std::isfinite(movementState.scale))
-      << "movement after frame " << frame << ": " << movementState.rotateX << " "
-      << movementState.rotateY << " " << movementState.rotateZ << " " << movementState.scale;
+  EXPECT_TRUE(std::isfinite(movement.rotateX) && std::isfinite(movement.rotateY) &&
+              std::isfinite(movement.rotateZ) && std::isfinite(movement.scale))
+      << "movement after frame " << frame << ": " << movement.rotateX << " " << movement.rotateY
+      << " " << movement.rotateZ << " " << movement.scale;
 }
 
 class AbsurdSettingsTest : public testing::TestWithParam<AbsurdCase> {
 protected:
   void SetUp() override {
-    effectSettings.customImagePath[0] = '\0';
-    FillSineTable();
-    ResetSimulation();
     scriptedNow = 0;
     SeedSaverRandom(12345);
     for (const StoredSetting& value : GetParam().values)
       Put(value);
   }
 
-  void TearDown() override {
-    StopStepWorkers();
-    FreeDripPool();
-    FreeLiquidGrid();
-    ResetSimulation();
-    effectSettings = EffectSettings();
-    EXPECT_EQ(store.OpenKeyCount(), 0u) << "a key was left open";
-  }
+  void TearDown() override { EXPECT_EQ(store.OpenKeyCount(), 0u) << "a key was left open"; }
 
   void Put(const StoredSetting& value) {
     const NativeKey key = store.CreateKey(CURRENT_USER_ROOT, path.Text());
@@ -270,21 +261,21 @@ protected:
   // What a run does between Init's grid and the user's first key: frames of Step and the drip
   // attempts after them, as Update makes them (the drawing aside).
   void RunFrames() {
-    StartMovement();
-    StartStepWorkers();
-    Step(0);
-    ExpectSurfaceFinite(0);
+    StartMovement(app.state.movement, app.state.settings);
+    app.state.engine.workers.Start();
+    Step(app.state, 0);
+    ExpectSurfaceFinite(app.state, 0);
     bool sawDrip = false;
     for (int32_t frame = 1; frame <= FRAMES && !HasFailure(); ++frame) {
-      Step(BeginFrameTiming(ScriptedClock));
-      ExpectSurfaceFinite(frame);
-      EndFrameTiming(ScriptedClock);
-      EXPECT_LE(dripPool.activeDripCount, dripPool.slotCount);
-      sawDrip = sawDrip || dripPool.activeDripCount > 0;
+      Step(app.state, BeginFrameTiming(app.state.timing, ScriptedClock));
+      ExpectSurfaceFinite(app.state, frame);
+      EndFrameTiming(app.state, ScriptedClock);
+      EXPECT_LE(app.state.drips.activeDripCount, app.state.drips.slotCount);
+      sawDrip = sawDrip || app.state.drips.activeDripCount > 0;
     }
-    EXPECT_LE(dripPool.slotCount, MAX_DRIP_SLOTS);
+    EXPECT_LE(app.state.drips.slotCount, MAX_DRIP_SLOTS);
     if (!HasFailure()) {
-      EXPECT_EQ(sawDrip, effectSettings.maxDrips > 0) << "drips fall unless the pool is empty";
+      EXPECT_EQ(sawDrip, app.state.settings.maxDrips > 0) << "drips fall unless the pool is empty";
     }
   }
 
@@ -297,7 +288,7 @@ protected:
 TEST_P(AbsurdSettingsTest, LoadingDerivingAndStepping) {
   ResetLargestAllocation();
   ASSERT_TRUE(app.LoadSettings(nullptr));
-  const EffectSettings& s = effectSettings;
+  const EffectSettings& s = app.state.settings;
   EXPECT_TRUE(s.maxDrips >= 0 && s.maxDrips <= MAX_DRIP_SLOTS) << s.maxDrips;
   EXPECT_TRUE(s.gridColumns >= MIN_GRID_COLUMNS && s.gridColumns <= MAX_GRID_COLUMNS)
       << s.gridColumns;
@@ -305,20 +296,20 @@ TEST_P(AbsurdSettingsTest, LoadingDerivingAndStepping) {
   EXPECT_LT(strnlen(s.customImagePath, CUSTOM_IMAGE_PATH_SIZE), size_t{CUSTOM_IMAGE_PATH_SIZE});
   EXPECT_LT(strnlen(app.resolutionText, RESOLUTION_TEXT_SIZE), size_t{RESOLUTION_TEXT_SIZE});
 
-  ASSERT_TRUE(BuildLiquidGrid(s.gridColumns, s.gridRows));
-  EXPECT_TRUE(liquidGrid.N >= MIN_GRID_COLUMNS && liquidGrid.N <= MAX_GRID_COLUMNS);
-  EXPECT_TRUE(liquidGrid.M >= MIN_GRID_ROWS && liquidGrid.M <= MAX_GRID_ROWS);
-  EXPECT_EQ(liquidGrid.vertexCount, liquidGrid.N * liquidGrid.M);
+  ASSERT_TRUE(BuildSurface(app.state, s.gridColumns, s.gridRows));
+  EXPECT_TRUE(app.state.grid.N >= MIN_GRID_COLUMNS && app.state.grid.N <= MAX_GRID_COLUMNS);
+  EXPECT_TRUE(app.state.grid.M >= MIN_GRID_ROWS && app.state.grid.M <= MAX_GRID_ROWS);
+  EXPECT_EQ(app.state.grid.vertexCount, app.state.grid.N * app.state.grid.M);
   RunFrames();
   EXPECT_LE(LargestAllocation(), LARGEST_GRID_ALLOCATION);
 }
 
 TEST_P(AbsurdSettingsTest, TexturingAndDisplayModeStaySafe) {
   ASSERT_TRUE(app.LoadSettings(nullptr));
-  const int32_t mode = effectSettings.textureMode;
+  const int32_t mode = app.state.settings.textureMode;
   EncodedText marker(literal::SphereMapMarker);
   const SurfaceTexturing texturing =
-      ChooseTexturing(mode, effectSettings.customImagePath, marker.Text());
+      ChooseTexturing(mode, app.state.settings.customImagePath, marker.Text());
   if (mode < TextureDesktop || mode > TextureCustom) {
     EXPECT_FALSE(texturing.textured) << "an unknown mode draws as White";
     EXPECT_FALSE(texturing.sphereMapped);
@@ -326,7 +317,7 @@ TEST_P(AbsurdSettingsTest, TexturingAndDisplayModeStaySafe) {
   if (mode == TextureCustom) {
     // A directory, a device or nothing at all gives no picture, and the saver draws white.
     Image picture;
-    EXPECT_TRUE(Failed(LoadPictureFile(effectSettings.customImagePath, &picture)));
+    EXPECT_TRUE(Failed(LoadPictureFile(app.state.settings.customImagePath, &picture)));
     EXPECT_FALSE(picture.HasPixels());
   }
   EncodedText format(literal::DisplayModeFormat);

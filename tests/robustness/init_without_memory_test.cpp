@@ -20,10 +20,7 @@ constexpr size_t MEMORY_SHORT_OF_THE_LARGEST_GRID = 2 * 1024 * 1024;
 
 class InitWithoutMemoryTest : public testing::Test {
 protected:
-  void TearDown() override {
-    saver.Shutdown(target.Window(), target.DC());
-    effectSettings = EffectSettings();
-  }
+  void TearDown() override { saver.Shutdown(target.Window(), target.DC()); }
 
   RenderTarget target{64, 48};
   LiquidSaver saver;
@@ -32,12 +29,12 @@ protected:
 TEST_F(InitWithoutMemoryTest, TheDefaultGridFitsTheSameMemory) {
   ScopedAllocationLimit limit(MEMORY_SHORT_OF_THE_LARGEST_GRID);
   ASSERT_EQ(saver.Init(target.Window(), target.DC()), HR_OK);
-  EXPECT_EQ(liquidGrid.vertexCount, 100 * 75);
+  EXPECT_EQ(saver.state.grid.vertexCount, 100 * 75);
 }
 
 TEST_F(InitWithoutMemoryTest, AGridThatCannotBeMadeFailsInitAndLeavesTheSlotsSafe) {
-  effectSettings.gridColumns = MAX_GRID_COLUMNS;
-  effectSettings.gridRows = MAX_GRID_ROWS;
+  saver.state.settings.gridColumns = MAX_GRID_COLUMNS;
+  saver.state.settings.gridRows = MAX_GRID_ROWS;
   HResult result;
   {
     ScopedAllocationLimit limit(MEMORY_SHORT_OF_THE_LARGEST_GRID);
@@ -45,13 +42,13 @@ TEST_F(InitWithoutMemoryTest, AGridThatCannotBeMadeFailsInitAndLeavesTheSlotsSaf
   }
   EXPECT_TRUE(Failed(result)) << result;
   EXPECT_EQ(saver.glContext, nullptr) << "the context is given back";
-  EXPECT_EQ(liquidGrid.positions, nullptr);
-  EXPECT_EQ(liquidGrid.vertexCount, 0);
+  EXPECT_EQ(saver.state.grid.positions, nullptr);
+  EXPECT_EQ(saver.state.grid.vertexCount, 0);
 
   EXPECT_EQ(saver.Update(target.Window(), target.DC()), HR_OK);
   EXPECT_EQ(saver.Render(target.Window(), target.DC()), HR_OK);
   saver.Resize(target.Window());
-  EXPECT_EQ(dripPool.activeDripCount, 0);
+  EXPECT_EQ(saver.state.drips.activeDripCount, 0);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ int32_t toggle = 1;
 int32_t colour = 0;
 std::string customSeen;
 
-bool ApplyWord(const char* value, std::string* message) {
+bool ApplyWord(void*, const char* value, std::string* message) {
   if (std::string(value) == "bad") {
     *message = "--word refuses bad";
     return false;

@@ -32,10 +32,12 @@ class WaylandCommandLine : public ::testing::TestWithParam<CommandCase> {};
 TEST_P(WaylandCommandLine, ReadsItsOptionsAndRefusesOthers) {
   std::vector<const char*> argv = {"meniscus-wayland"};
   argv.insert(argv.end(), GetParam().words.begin(), GetParam().words.end());
+  EffectSettings settings;
+  const LiquidOptions options(settings);
   WaylandCommand command;
   std::string message;
   const bool accepted = ParseWaylandCommandLine(static_cast<int>(argv.size()), argv.data(),
-                                                LiquidOptionTable(), &command, &message);
+                                                options.Table(), &command, &message);
   ASSERT_EQ(accepted, GetParam().accepted) << message;
   if (!accepted) {
     EXPECT_NE(message.find(GetParam().messagePart), std::string::npos) << message;
@@ -74,29 +76,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WaylandCommandLine, TheEffectsOptionsReachItsSettings) {
   LiquidSaver saver;
+  const LiquidOptions options(saver.state.settings);
   const char* argv[] = {"meniscus-wayland", "--complexity", "50", "--texture", "desktop"};
   WaylandCommand command;
   std::string message;
-  ASSERT_TRUE(ParseWaylandCommandLine(5, argv, LiquidOptionTable(), &command, &message));
-  EXPECT_EQ(effectSettings.complexity, 50.0f);
-  EXPECT_EQ(effectSettings.textureMode, TextureDesktop);
+  ASSERT_TRUE(ParseWaylandCommandLine(5, argv, options.Table(), &command, &message));
+  EXPECT_EQ(saver.state.settings.complexity, 50.0f);
+  EXPECT_EQ(saver.state.settings.textureMode, TextureDesktop);
 }
 
 TEST(WaylandCommandLine, AValueThatDoesNotReadIsSaidAndKeepsTheDefault) {
   LiquidSaver saver;
+  const LiquidOptions options(saver.state.settings);
   const char* argv[] = {"meniscus-wayland", "--complexity", "2000", "--delay", "soon"};
   WaylandCommand command;
   std::string message;
-  ASSERT_TRUE(ParseWaylandCommandLine(5, argv, LiquidOptionTable(), &command, &message));
+  ASSERT_TRUE(ParseWaylandCommandLine(5, argv, options.Table(), &command, &message));
   ASSERT_EQ(command.warnings.size(), 2u);
   EXPECT_NE(command.warnings[0].find("--complexity takes a number from 20 to 640"),
             std::string::npos);
-  EXPECT_EQ(effectSettings.complexity, 100.0f);
+  EXPECT_EQ(saver.state.settings.complexity, 100.0f);
   EXPECT_EQ(command.delayMicroseconds, 0);
 }
 
 TEST(WaylandUsage, SaysWhatGnomeUsersGetAndListsEveryOption) {
-  const std::string usage = WaylandUsage("meniscus-wayland", LiquidOptionTable());
+  EffectSettings settings;
+  const LiquidOptions options(settings);
+  const std::string usage = WaylandUsage("meniscus-wayland", options.Table());
   for (const char* part :
        {"--fullscreen", "--fps", "--delay N", "--complexity N", "--texture", "--sysinfo",
         "notifications can cover", "swayidle", "hypridle", "org.gnome.Mutter.IdleMonitor"}) {
