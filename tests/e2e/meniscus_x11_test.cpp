@@ -209,9 +209,11 @@ TEST_F(MeniscusProgram, ResizedThenDestroyedWindowEndsItCleanlyEveryTime) {
     const Window window = MakeTestWindow(display_, 96, 72, MAGENTA);
     ChildProcess child;
     ASSERT_TRUE(child.Start({MeniscusPath(), "-window-id", HexId(window)}));
+    // Drawn by the program: a lit surface, not the background nor whatever else covers it.
     const auto drawnAt = [&](int32_t width) {
       const ScreenPicture picture = ReadWindow(display_, window);
-      return picture.width == width && ShareUnlike(picture, MAGENTA) > 0.97;
+      return picture.width == width && ShareUnlike(picture, MAGENTA) > 0.97 &&
+             ShareUnlike(picture, 0) > 0.9 && LooksLit(picture);
     };
     ASSERT_TRUE(WaitUntil([&] { return drawnAt(96); }, START_SECONDS)) << child.Output();
     XResizeWindow(display_, window, 64, 48);
