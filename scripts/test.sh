@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds everything and runs every test on a private Xvfb: native, native under ASan/UBSan, and
-# the Windows build under Wine. Ends with one line "N passed, N failed, N skipped" over all
-# suites and exits non-zero on any failure.
+# the Windows build under Wine. Ends with the line "N passed only when run again" naming those
+# cases, then one line "N passed, N failed, N skipped" over all suites; exits non-zero on any
+# failure.
 set -u
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -13,6 +14,8 @@ jobs=$(nproc)
 passed=0
 failed=0
 skipped=0
+retried_count=0
+retried_names=
 logs="$root/build/test-logs"
 mkdir -p "$logs"
 
@@ -45,19 +48,21 @@ build_suite() {
 # test_suite PRESET JOBS: runs the preset's tests and adds their counts.
 test_suite() {
   echo "== $1: test"
-  # Under a loaded machine a Wine client now and then dies at start-up with no output; a case
-  # that fails is run once more, and one that fails twice counts as failed.
+  # A case that fails is run once more, so that one fault does not hide the rest of the run; one
+  # that fails twice counts as failed, and one that passes the second time is named at the end.
   ctest --preset "$1" -j "$2" --timeout 300 --repeat until-pass:2 >"$logs/$1-test.log" 2>&1
   grep -E 'tests passed|Failed|\*\*\*|Timeout' "$logs/$1-test.log" | tail -n 30
-  report_retried "$logs/$1-test.log"
+  report_retried "$logs/$1-test.log" "$1"
   count_ctest "$logs/$1-test.log"
 }
 
-# Names the cases that passed only when run again (ctest prints their second run without the
-# "k/N" count), so that a flaky test shows in every run's output.
+# Notes the cases that passed only when run again (ctest prints their second run without the
+# "k/N" count), so that the closing lines name every flaky case of every run.
 report_retried() {
-  retried=$(sed -nE 's/^ +Test +#[0-9]+: ([^ ]+) \.+ +Passed.*/\1/p' "$1")
-  [ -z "$retried" ] || printf '== passed only when run again:\n%s\n' "$retried"
+  retried_here=$(sed -nE 's/^ +Test +#[0-9]+: (.*[^ ]) \.+ +Passed.*/\1/p' "$1")
+  [ -n "$retried_here" ] || return 0
+  retried_count=$((retried_count + $(printf '%s\n' "$retried_here" | wc -l)))
+  retried_names="$retried_names$(printf '%s\n' "$retried_here" | sed "s/\$/ ($2);/" | tr -d '\n')"
 }
 
 # wine_suite: the Windows tests under Wine, with a wineserver of the build's own prefix on the
@@ -104,5 +109,7 @@ fi
 stop_services
 trap - EXIT
 check_checkout_untouched
+printf '%s passed only when run again%s\n' "$retried_count" \
+  "${retried_names:+: $(printf '%s' "${retried_names%;}" | sed 's/;/, /g')}"
 echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]
