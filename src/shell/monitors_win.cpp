@@ -6,26 +6,33 @@
 
 namespace {
 
-BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM context) {
+BOOL CALLBACK AddListedMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM context) {
   auto* list = reinterpret_cast<MonitorList*>(context);
   if (list->count >= MAX_MONITORS)
     return FALSE;
   MONITORINFO info{};
   info.cbSize = sizeof info;
-  if (!GetMonitorInfoA(monitor, &info))
-    return TRUE;
-  const RECT& r = info.rcMonitor;
-  if ((info.dwFlags & MONITORINFOF_PRIMARY) != 0)
-    list->primary = list->count;
-  list->rects[list->count++] = {r.left, r.top, r.right, r.bottom};
+  if (GetMonitorInfoA(monitor, &info))
+    AddMonitor(list, info);
   return TRUE;
 }
 
 } // namespace
 
+bool AddMonitor(MonitorList* list, const MONITORINFO& info) {
+  if (list->count >= MAX_MONITORS)
+    return false;
+  // The whole monitor, task bars included: the saver covers them too.
+  const RECT& r = info.rcMonitor;
+  if ((info.dwFlags & MONITORINFOF_PRIMARY) != 0)
+    list->primary = list->count;
+  list->rects[list->count++] = {r.left, r.top, r.right, r.bottom};
+  return true;
+}
+
 MonitorList ReadMonitors() {
   MonitorList list;
-  if (!EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&list)) &&
+  if (!EnumDisplayMonitors(nullptr, nullptr, AddListedMonitor, reinterpret_cast<LPARAM>(&list)) &&
       list.count < MAX_MONITORS)
     list.count = 0;
   return list;

@@ -14,6 +14,10 @@ struct MonitorList {
   ScreenRect rects[MAX_MONITORS];
 };
 
+// Adds the monitor the system describes in `info` to the list, by its whole rectangle and its
+// primary flag; false, adding nothing, when the list already holds MAX_MONITORS.
+bool AddMonitor(MonitorList* list, const MONITORINFO& info);
+
 // The monitors from EnumDisplayMonitors, in the system's order, at most MAX_MONITORS; count 0 when
 // the system lists none.
 MonitorList ReadMonitors();
