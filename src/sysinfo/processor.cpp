@@ -120,20 +120,20 @@ template <size_t N> const char* LookUp(const ModelName (&table)[N], const Proces
 }
 
 // Stores vendor and leaf limits; returns EBX of leaf 0, which alone picks the naming table.
-uint32_t ReadVendor(ProcessorInfo& info) {
-  const CpuidRegisters leaf0 = Cpuid(0);
+uint32_t ReadVendor(ProcessorInfo& info, const CpuidSource& cpuid) {
+  const CpuidRegisters leaf0 = cpuid(0);
   std::memcpy(info.vendor, &leaf0.ebx, 4);
   std::memcpy(info.vendor + 4, &leaf0.edx, 4);
   std::memcpy(info.vendor + 8, &leaf0.ecx, 4);
   info.vendor[12] = '\0';
   info.standardLeafLimit = leaf0.eax & 0xFFFFu;
-  info.extendedLeafLimit = Cpuid(EXTENDED_LEAF_BASE).eax;
+  info.extendedLeafLimit = cpuid(EXTENDED_LEAF_BASE).eax;
   return leaf0.ebx;
 }
 
 // Stores the brand string of leaves 0x80000002 to 0x80000004 where the extended leaves reach
 // them; leaves it empty otherwise.
-void ReadBrandString(ProcessorInfo& info) {
+void ReadBrandString(ProcessorInfo& info, const CpuidSource& cpuid) {
   // Without extended leaves the limit's leaf answers as the highest standard leaf does, so a
   // limit outside the extended range says nothing.
   if (info.extendedLeafLimit < BRAND_STRING_LAST_LEAF ||
@@ -141,7 +141,7 @@ void ReadBrandString(ProcessorInfo& info) {
     return;
   }
   for (uint32_t k = 0; k < 3; ++k) {
-    const CpuidRegisters part = Cpuid(EXTENDED_LEAF_BASE + 2 + k);
+    const CpuidRegisters part = cpuid(EXTENDED_LEAF_BASE + 2 + k);
     const uint32_t words[] = {part.eax, part.ebx, part.ecx, part.edx};
     std::memcpy(info.brandString + 16 * k, words, sizeof words);
   }
@@ -223,17 +223,20 @@ int64_t ClockRateHz(uint64_t timeStampTicks, int64_t counterTicks, int64_t count
   return static_cast<int64_t>(rate);
 }
 
+void IdentifyProcessor(ProcessorInfo& info, const CpuidSource& cpuid) {
+  const uint32_t vendorEbx = ReadVendor(info, cpuid);
+  if (vendorEbx == VENDOR_INTEL_EBX || vendorEbx == VENDOR_AMD_EBX) {
+    const CpuidRegisters leaf1 = cpuid(1);
+    DecodeSignature(leaf1.eax, leaf1.ebx, info);
+  }
+  ReadBrandString(info, cpuid);
+  StoreName(ProcessorLineName(info.brandString, vendorEbx, info), info);
+}
+
 std::string DescribeProcessor(ProcessorInfo& info) {
   MeasureClockHz(info, CLOCK_MEASURE_MS);
-  if (CpuidAvailable()) {
-    const uint32_t vendorEbx = ReadVendor(info);
-    if (vendorEbx == VENDOR_INTEL_EBX || vendorEbx == VENDOR_AMD_EBX) {
-      const CpuidRegisters leaf1 = Cpuid(1);
-      DecodeSignature(leaf1.eax, leaf1.ebx, info);
-    }
-    ReadBrandString(info);
-    StoreName(ProcessorLineName(info.brandString, vendorEbx, info), info);
-  }
+  if (CpuidAvailable())
+    IdentifyProcessor(info, Cpuid);
   return FormatProcessorLine(info.name, info.clockRate);
 }
 

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "sysinfo/cpu_instructions.h"
 
 constexpr uint32_t VENDOR_INTEL_EBX = 0x756E6547; // "Genu" of GenuineIntel
 constexpr uint32_t VENDOR_AMD_EBX = 0x68747541;   // "Auth" of AuthenticAMD
@@ -62,6 +65,13 @@ struct ClockSample {
 // The platform's part of MeasureClockHz: times sleepMs of sleep with both counters, each pair read
 // directly one after the other. False when there is no performance counter.
 bool SampleClock(int32_t sleepMs, ClockSample& sample);
+
+// Where identification reads CPUID leaves: the processor's own instruction (Cpuid), or a table.
+using CpuidSource = std::function<CpuidRegisters(uint32_t leaf)>;
+
+// Reads vendor, leaf limits, signature and brand string through `cpuid` into the record and
+// stores the name of the processor line in info.name. Call it only where CPUID is available.
+void IdentifyProcessor(ProcessorInfo& info, const CpuidSource& cpuid);
 
 // Fills the record (clock rate, vendor, leaf limits, signature, brand string, name) and returns
 // the processor line. Blocks for about CLOCK_MEASURE_MS while the clock is measured.

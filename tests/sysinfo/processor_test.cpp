@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "cpu_info_file.h"
@@ -98,6 +99,67 @@ TEST(ProcessorName, IsTheCleanedBrandStringWhereThereIsOne) {
   EXPECT_EQ(ProcessorLineName("  VIA Nano  ", VENDOR_CENTAUR_EBX, info), "VIA Nano");
   EXPECT_EQ(ProcessorLineName("", VENDOR_CENTAUR_EBX, info), "Unknown");
   EXPECT_EQ(ProcessorLineName("", VENDOR_INTEL_EBX, info), "Overdrive Intel Pentium III");
+}
+
+// A processor that answers CPUID from a table: the vendor, the signature, and a brand string
+// spread over the three extended leaves as the processor spreads it, 16 bytes each.
+struct TableProcessor {
+  std::map<uint32_t, CpuidRegisters> leaves;
+
+  TableProcessor(const char* vendor, uint32_t extendedLimit, uint32_t signature, uint32_t leaf1Ebx,
+                 const std::string& brandString) {
+    CpuidRegisters leaf0{1, 0, 0, 0};
+    std::memcpy(&leaf0.ebx, vendor, 4);
+    std::memcpy(&leaf0.edx, vendor + 4, 4);
+    std::memcpy(&leaf0.ecx, vendor + 8, 4);
+    leaves[0] = leaf0;
+    leaves[1] = {signature, leaf1Ebx, 0, 0};
+    leaves[0x80000000] = {extendedLimit, 0, 0, 0};
+    std::string bytes = brandString;
+    bytes.resize(BRAND_STRING_SIZE, '\0');
+    for (uint32_t k = 0; k < 3; ++k) {
+      CpuidRegisters part;
+      std::memcpy(&part, bytes.data() + 16 * k, 16);
+      leaves[0x80000002 + k] = part;
+    }
+  }
+
+  CpuidSource Source() const {
+    return [this](uint32_t leaf) {
+      const auto found = leaves.find(leaf);
+      return found == leaves.end() ? CpuidRegisters{} : found->second;
+    };
+  }
+};
+
+TEST(IdentifyProcessor, ReadsTheWholeBrandStringFromTheExtendedLeaves) {
+  struct Case {
+    TableProcessor processor;
+    const char* vendor;
+    const char* name;
+  };
+  const Case cases[] = {
+      // 46 characters: the last 14 come from the third leaf.
+      {{"GenuineIntel", 0x80000008, 0x806C1, 0, "11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz"},
+       "GenuineIntel",
+       "11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz"},
+      {{"AuthenticAMD", 0x80000020, 0xA20F10, 0, "AMD Ryzen 9 5950X 16-Core Processor            "},
+       "AuthenticAMD",
+       "AMD Ryzen 9 5950X 16-Core Processor"},
+      {{"CentaurHauls", 0x80000004, 0x6F8, 0, "  VIA Nano processor U2250 (1.6GHz Capable)"},
+       "CentaurHauls",
+       "VIA Nano processor U2250 (1.6GHz Capable)"},
+      // Extended leaves that stop short of the brand string: the signature names the processor.
+      {{"GenuineIntel", 0x80000001, 0x683, 2, "ignored"},
+       "GenuineIntel",
+       "Original OEM Intel Pentium III"},
+  };
+  for (const Case& c : cases) {
+    ProcessorInfo info{};
+    IdentifyProcessor(info, c.processor.Source());
+    EXPECT_STREQ(info.vendor, c.vendor);
+    EXPECT_STREQ(info.name, c.name);
+  }
 }
 
 TEST(ProcessorLine, ShowsTheBrandStringAndTheRate) {
