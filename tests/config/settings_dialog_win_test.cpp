@@ -288,6 +288,57 @@ TEST_F(SettingsDialogTest, AbsurdStoredSettingsAreShownAndSavedClamped) {
   EXPECT_FLOAT_EQ(LoadFloat(WAVE_HEIGHT_INDEX), 0.0f);
 }
 
+// Each trackbar spans its setting's whole range: stored at the top it shows the top, and Home
+// and End take the setting to either end, with the label to match.
+TEST_F(SettingsDialogTest, EveryLiquidTrackbarSpansItsSettingsRange) {
+  struct Case {
+    const char* name;
+    int trackbar;
+    int label;
+    int storedIndex;
+    float top;
+    int low;
+    int high;
+    const char* lowLabel;
+    const char* highLabel;
+  };
+  const Case cases[] = {
+      {"drips", IDC_MAX_DRIPS_SLIDER, IDC_MAX_DRIPS_LABEL, 101, 15, 0, 15, "   0", "  15"},
+      {"speed", IDC_SPEED_SLIDER, IDC_SPEED_LABEL, 123, 3.0f, 10, 300, "0.10", "3.00"},
+      {"complexity", IDC_COMPLEXITY_SLIDER, IDC_COMPLEXITY_LABEL, 124, 640, 20, 640, "20.00",
+       "640.00"},
+      {"wave height", IDC_WAVE_HEIGHT_SLIDER, IDC_WAVE_HEIGHT_LABEL, 121, 20.0f, 0, 2000, "0.00",
+       "20.00"},
+  };
+  for (const Case& c : cases) {
+    if (c.trackbar == IDC_MAX_DRIPS_SLIDER)
+      StoreInteger(c.storedIndex, static_cast<int32_t>(c.top));
+    else
+      StoreFloat(c.storedIndex, c.top);
+  }
+  RunSettingsDialog([&cases](DialogDriver& d) {
+    const char* liquid = LIQUID.c_str();
+    for (const Case& c : cases) {
+      HWND trackbar = d.Control(liquid, c.trackbar);
+      HWND label = d.Control(liquid, c.label);
+      EXPECT_EQ(SendMessageA(trackbar, TBM_GETRANGEMIN, 0, 0), c.low) << c.name;
+      EXPECT_EQ(SendMessageA(trackbar, TBM_GETRANGEMAX, 0, 0), c.high) << c.name;
+      EXPECT_EQ(d.TrackbarPosition(liquid, c.trackbar), c.high) << c.name;
+      EXPECT_EQ(d.Text(label), c.highLabel) << c.name;
+      d.PressKey(trackbar, VK_HOME);
+      EXPECT_EQ(d.TrackbarPosition(liquid, c.trackbar), c.low) << c.name;
+      EXPECT_EQ(d.Text(label), c.lowLabel) << c.name;
+      d.PressKey(trackbar, VK_END);
+      EXPECT_EQ(d.Text(label), c.highLabel) << c.name;
+    }
+    Accept(d);
+  });
+  EXPECT_EQ(LoadInteger(101), 15);
+  EXPECT_FLOAT_EQ(LoadFloat(123), 3.0f);
+  EXPECT_FLOAT_EQ(LoadFloat(124), 640.0f);
+  EXPECT_FLOAT_EQ(LoadFloat(121), 20.0f);
+}
+
 TEST_F(SettingsDialogTest, AcceptWritesTheWholeSetAndEnterActsAsAccept) {
   const INT_PTR result = RunSettingsDialog([](DialogDriver& d) {
     HWND general = d.Page(GENERAL.c_str());
