@@ -7,14 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <future>
 #include <utility>
+#include <vector>
 
 #include "common/memory_store.h"
 #include "common/setting_indices.h"
 #include "common/settings_store.h"
+#include "shell/frame_pacer.h"
 #include "shell/saver_app.h"
 #include "shell/saver_window_win.h"
 #include "shell/win_test_util.h"
@@ -22,6 +25,8 @@
 namespace {
 
 constexpr char SETTINGS_PATH[] = "Software\\Meniscus\\Screen Saver";
+// The stored run time is a float of seconds.
+constexpr float RUN_TIME_ROUNDING = 0.01f;
 
 // What the effect saw of its window when it started.
 struct SeenWindow {
@@ -42,6 +47,15 @@ DWORD CurrentBitsPerPixel() {
   mode.dmSize = sizeof mode;
   EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode);
   return mode.dmBitsPerPel;
+}
+
+// Milliseconds by the performance counter: the test's own clock.
+double NowMs() {
+  LARGE_INTEGER count;
+  LARGE_INTEGER frequency;
+  QueryPerformanceCounter(&count);
+  QueryPerformanceFrequency(&frequency);
+  return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 class ScriptedApp : public SaverApp {
@@ -126,9 +140,20 @@ public:
     UnregisterClassA("MeniscusSaverWindow", GetModuleHandleA(nullptr));
   }
 
-  void RunAs(SaverMode mode, HWND parent = nullptr) {
+  // Runs the mode and returns how long the run took by the test's clock, in seconds.
+  double RunAs(SaverMode mode, HWND parent = nullptr) {
     currentMode = mode;
+    const double startMs = NowMs();
     app.Run(parent, SW_SHOW);
+    return (NowMs() - startMs) / 1000.0;
+  }
+
+  void StoreInteger(int32_t index, int32_t value) {
+    NativeKey key = store.CreateKey(CURRENT_USER_ROOT, SETTINGS_PATH);
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(store.SetValue(key, ValueName(SETTINGS_GROUP, index).c_str(), ValueKind::Integer,
+                               &value, sizeof value));
+    store.CloseKey(key);
   }
 
   int32_t RunCount() const {
@@ -166,7 +191,7 @@ void PressKeyAt(ScriptedApp& app, int frame) {
 
 TEST_F(SaverRunTest, FullScreenRunsTopmostOverTheScreenUntilAKey) {
   PressKeyAt(app, 3);
-  RunAs(ModeSaver);
+  const double ran = RunAs(ModeSaver);
   EXPECT_EQ(app.prepares, 1);
   EXPECT_FALSE(app.classExistedAtPrepare);
   ASSERT_EQ(app.inits, 1);
@@ -193,7 +218,7 @@ TEST_F(SaverRunTest, FullScreenRunsTopmostOverTheScreenUntilAKey) {
   float seconds = -1;
   EXPECT_TRUE(HasRunTime(&seconds));
   EXPECT_GE(seconds, 0.0f);
-  EXPECT_LT(seconds, 5.0f);
+  EXPECT_LE(seconds, ran + RUN_TIME_ROUNDING);
 }
 
 // The run goes on until the effect has run that long by a clock of the test's own, not the
@@ -226,20 +251,55 @@ TEST_F(SaverRunTest, TheFullScreenRunArmsItsUpdateCheckOnItsWindow) {
   EXPECT_EQ(runUpdater, nullptr);
 }
 
+// Each run adds at least the time the effect ran and at most the whole run's time.
 TEST_F(SaverRunTest, RunCountAndRunTimeAddUp) {
   PressKeyAfter(app, 600);
-  RunAs(ModeSaver);
+  const double firstRan = RunAs(ModeSaver);
   EndRun();
   float first = 0;
   ASSERT_TRUE(HasRunTime(&first));
-  EXPECT_GE(first, 0.55f);
-  EXPECT_LT(first, 3.0f);
-  RunAs(ModeSaver);
+  EXPECT_GE(first, 0.6f - RUN_TIME_ROUNDING);
+  EXPECT_LE(first, firstRan + RUN_TIME_ROUNDING);
+  const double secondRan = RunAs(ModeSaver);
   float both = 0;
   ASSERT_TRUE(HasRunTime(&both));
-  EXPECT_GE(both - first, 0.55f);
-  EXPECT_LT(both - first, 3.0f);
+  EXPECT_GE(both - first, 0.6f - RUN_TIME_ROUNDING);
+  EXPECT_LE(both - first, secondRan + RUN_TIME_ROUNDING);
   EXPECT_EQ(RunCount(), 2);
+}
+
+// With the limit the effect is asked for no more frames than the display shows; without it, for
+// more. The unlimited run ends once it has drawn three times what the display would allow, the
+// limited one after a second of frames.
+TEST_F(SaverRunTest, TheFrameRateLimitKeepsTheFramesToTheDisplaysRate) {
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode));
+  const double frameMs = 1000.0 / DisplayRefreshRate(static_cast<int32_t>(mode.dmDisplayFrequency));
+  constexpr size_t FEWEST_FRAMES = 30;
+  constexpr double LONGEST_RUN_MS = 1000;
+  for (const int32_t limit : {1, 0}) {
+    StoreInteger(LIMIT_FRAME_RATE_INDEX, limit);
+    std::vector<double> frames;
+    // The most frames the display shows from the first frame to the last.
+    auto allowed = [&frames, frameMs] {
+      return std::floor((frames.back() - frames.front()) / frameMs) + 1;
+    };
+    app.onUpdate = [&](HWND window, int) {
+      frames.push_back(NowMs());
+      if (frames.back() - frames.front() >= LONGEST_RUN_MS ||
+          (frames.size() >= FEWEST_FRAMES && frames.size() > 3 * allowed()))
+        DestroyWindow(window);
+    };
+    RunAs(ModeSaver);
+    EndRun();
+    ASSERT_GE(frames.size(), 2u) << "limit " << limit;
+    const double spanMs = frames.back() - frames.front();
+    if (limit)
+      EXPECT_LE(frames.size(), allowed() + 1) << "in " << spanMs << " ms";
+    else
+      EXPECT_GT(frames.size(), 3 * allowed()) << "in " << spanMs << " ms";
+  }
 }
 
 TEST_F(SaverRunTest, AFailingUpdateEndsTheLoopAndStillCleansUp) {
