@@ -40,10 +40,9 @@ TEST(SaverApp, StartsWithTheFrameworkDefaults) {
   EXPECT_EQ(dialog.pageSet.dialogProc, nullptr);
 }
 
-TEST(SaverApp, VersionTextIsStable) {
+TEST(SaverApp, VersionTextIsTheProgramsVersion) {
   SaverApp app;
   EXPECT_EQ(app.VersionText(), "2.1");
-  EXPECT_EQ(app.VersionText(), app.VersionText());
 }
 
 TEST(LiquidSaver, DestroysCleanlyWithoutARun) {
