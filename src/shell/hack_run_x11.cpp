@@ -269,6 +269,8 @@ bool HandleEvents(Display* display, LoopState& state, SaverApp& app, X11Surface&
       }
       break;
     case DestroyNotify:
+      // Drawing into the gone window fails as well, and the error ends the run through
+      // requestFailed: whichever the loop meets first ends it, within one frame either way.
       if (event.xdestroywindow.window == state.window) {
         return false;
       }
