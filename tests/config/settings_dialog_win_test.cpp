@@ -1,6 +1,6 @@
 // The real settings dialog under Wine: its tabs and pages, the liquid page's bindings, the
 // movement page's numbers, what "Accept" and "Cancel" leave in the registry, and the new-version
-// prompt. With MENISCUS_SCREENS_DIR set, every page is also captured into that folder.
+// prompt.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -662,25 +662,6 @@ TEST_F(SettingsDialogTest, CopyPutsTheReportWithItsTrailerOnTheClipboard) {
   ASSERT_NE(trailer, std::string::npos) << text;
   EXPECT_GT(trailer, 0u);
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
-}
-
-// Pictures of every page for a look by eye, when asked for.
-TEST_F(SettingsDialogTest, CapturesEveryPage) {
-  const char* folder = std::getenv("MENISCUS_SCREENS_DIR");
-  if (!folder)
-    GTEST_SKIP() << "MENISCUS_SCREENS_DIR is not set";
-  StoreText(LATEST_VERSION_INDEX, "v2.2");
-  StoreInteger(DISABLE_AUTO_UPDATE_INDEX, 1);
-  RunSettingsDialog([folder](DialogDriver& d) {
-    const char* names[] = {"liquid", "movement", "general", "system"};
-    for (int i = 0; i < 4; ++i) {
-      d.SelectTab(i);
-      Sleep(300);
-      d.Settle();
-      EXPECT_TRUE(d.Capture(std::string(folder) + "\\" + names[i] + ".bmp")) << names[i];
-    }
-    Cancel(d);
-  });
 }
 
 // The dialog of a run with /c is owned by the foreground window, and with /c:N by window N.
