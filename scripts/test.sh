@@ -54,6 +54,16 @@ test_suite() {
   grep -E 'tests passed|Failed|\*\*\*|Timeout' "$logs/$1-test.log" | tail -n 30
   report_retried "$logs/$1-test.log" "$1"
   count_ctest "$logs/$1-test.log"
+  refuse_raw_names "$logs/$1-test.log"
+}
+
+# A parameterised case whose parameter has no printer is named by its raw bytes, which change
+# from build to build; each such case counts as a failure.
+refuse_raw_names() {
+  raw=$(sed -nE 's/^ +Start +[0-9]+: (.*# GetParam\(\) = [0-9]+-byte object <.*)/\1/p' "$1" | sort -u)
+  [ -n "$raw" ] || return 0
+  printf '== cases named by raw bytes (give the parameter a PrintTo):\n%s\n' "$raw"
+  failed=$((failed + $(printf '%s\n' "$raw" | wc -l)))
 }
 
 # Notes the cases that passed only when run again (ctest prints their second run without the

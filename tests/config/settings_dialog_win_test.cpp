@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -607,6 +608,11 @@ struct PromptCase {
   int promptsSecond;
   bool notice;
 };
+
+// The case's name, which the test runner also shows for the parameter (its bytes otherwise).
+void PrintTo(const PromptCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class NewVersionTest : public SettingsDialogTest,
                        public ::testing::WithParamInterface<PromptCase> {};
