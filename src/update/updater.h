@@ -34,7 +34,8 @@ class Updater {
 public:
   // Remembers whether the system's automatic dial-up is on.
   Updater();
-  explicit Updater(const UpdaterConfig& config);
+  // Downloads through `system`: the platform's own, or a test's.
+  explicit Updater(const UpdaterConfig& config, DownloadSystem& system = SystemDownloads());
   // Cancels downloads, kills the timer and restores the dial-up setting.
   ~Updater();
   Updater(const Updater&) = delete;

@@ -47,7 +47,8 @@ bool SetAutodial(bool enable, bool* previous, bool queryOnly) {
 
 Updater::Updater() : Updater(DefaultUpdaterConfig()) {}
 
-Updater::Updater(const UpdaterConfig& config) : config_(config) {
+Updater::Updater(const UpdaterConfig& config, DownloadSystem& system)
+    : config_(config), downloads_(system) {
   SetAutodial(false, &autodialSaved, true);
 }
 

@@ -1,9 +1,11 @@
 // The update check end to end under Wine, with short delays and a loopback document address:
 // what it stores, when it retries, and what it does to the system's automatic dial-up.
 #include <windows.h>
+#include <wininet.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -80,36 +82,89 @@ int ReadAutodial() {
   return static_cast<int>(value);
 }
 
+// WinINet through and through, except that once the server has reset the connection every read
+// fails, as it does on Windows. Wine's sockets now and then deliver a reset as an orderly end
+// (another process's poll of the socket can take the reset's error first), and the read then
+// ends the body instead of failing.
+class ResetFailsReads final : public DownloadSystem {
+public:
+  InternetHandle OpenUrl(InternetHandle internet, const char* address, uint32_t flags) override {
+    return real_.OpenUrl(internet, address, flags);
+  }
+  uint32_t LastError() override {
+    return reset ? ERROR_INTERNET_CONNECTION_RESET : real_.LastError();
+  }
+  bool QueryContentLength(InternetHandle request, uint32_t* length) override {
+    return real_.QueryContentLength(request, length);
+  }
+  bool ReadData(InternetHandle request, char* buffer, uint32_t size, uint32_t* read) override {
+    const bool ok = real_.ReadData(request, buffer, size, read);
+    return ok && !reset;
+  }
+  void CloseInternetHandle(InternetHandle handle) override { real_.CloseInternetHandle(handle); }
+  void PostEvent(NativeWindow window, uint32_t message, DownloadEvent code,
+                 DownloadSlot* slot) override {
+    real_.PostEvent(window, message, code, slot);
+  }
+  bool StartWorker(DownloadSlot* slot) override { return real_.StartWorker(slot); }
+  void SleepMs(uint32_t milliseconds) override { real_.SleepMs(milliseconds); }
+  uint32_t Now() override { return real_.Now(); }
+
+  std::atomic<bool> reset{false};
+
+private:
+  DownloadSystem& real_ = SystemDownloads();
+};
+
 std::string Document(const std::string& signature, const std::string& section) {
   return signature + "\r\n" + section + "\r\nLatestVersion=   2.5  \r\n";
 }
 
+// The current user's registry of this process moved to a fresh key of its own while it lives.
+// Every process of the prefix that makes a saver restores at its end the "EnableAutodial" it read
+// at its start; with the real one, such a process ending during a check puts back the value the
+// check had turned off. Here no other process sees the values these cases write, nor they its.
+class PrivateCurrentUser {
+public:
+  PrivateCurrentUser()
+      : path_("Software\\Meniscus Tests\\Private user " + std::to_string(GetCurrentProcessId())) {
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &key_, nullptr) != ERROR_SUCCESS) {
+      ADD_FAILURE() << "could not make " << path_;
+      return;
+    }
+    EXPECT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, key_), ERROR_SUCCESS);
+  }
+  ~PrivateCurrentUser() {
+    if (!key_)
+      return;
+    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    RegCloseKey(key_);
+    RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str());
+  }
+  PrivateCurrentUser(const PrivateCurrentUser&) = delete;
+  PrivateCurrentUser& operator=(const PrivateCurrentUser&) = delete;
+
+private:
+  std::string path_;
+  HKEY key_ = nullptr;
+};
+
 class UpdaterWinTest : public testing::Test {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(server.Start());
-    DeleteValue(settingsKey.c_str(), ValueName(SETTINGS_GROUP, LATEST_VERSION_INDEX).c_str());
-    DeleteValue(settingsKey.c_str(), ValueName(SETTINGS_GROUP, UPDATE_CHECKED_INDEX).c_str());
-    savedAutodial = ReadAutodial();
-  }
+  void SetUp() override { ASSERT_TRUE(server.Start()); }
+  void TearDown() override { updater.reset(); }
 
-  void TearDown() override {
-    updater.reset();
-    DeleteValue(settingsKey.c_str(), ValueName(SETTINGS_GROUP, LATEST_VERSION_INDEX).c_str());
-    DeleteValue(settingsKey.c_str(), ValueName(SETTINGS_GROUP, UPDATE_CHECKED_INDEX).c_str());
-    if (savedAutodial >= 0)
-      WriteAutodial(static_cast<DWORD>(savedAutodial));
-    else
-      DeleteValue(INTERNET_SETTINGS, AUTODIAL);
-  }
+  PrivateCurrentUser privateUser; // first made, last gone
 
-  void MakeUpdater(const std::string& address, uint32_t delaySpreadMs = 1) {
+  void MakeUpdater(const std::string& address, uint32_t delaySpreadMs = 1,
+                   DownloadSystem& system = SystemDownloads()) {
     UpdaterConfig config;
     config.firstDelayMs = FIRST_DELAY_MS;
     config.retryDelayMs = RETRY_DELAY_MS;
     config.delaySpreadMs = delaySpreadMs;
     config.infoUrl = address;
-    updater = std::make_unique<Updater>(config);
+    updater = std::make_unique<Updater>(config, system);
     window.updater = updater.get();
   }
 
@@ -123,9 +178,9 @@ protected:
   }
 
   const std::string settingsKey = SettingsKeyPath();
-  int savedAutodial = -1;
   TestHttpServer server;
   EventWindow window;
+  ResetFailsReads resetFailsReads; // outlives the updater that reads through it
   std::unique_ptr<Updater> updater;
 };
 
@@ -241,11 +296,13 @@ TEST_F(UpdaterWinTest, AReadFailureOrNoMemoryEndsTheCheckAndRestoresDialUpAtOnce
     WriteAutodial(1);
     window.events.clear();
     window.timers.clear();
-    MakeUpdater(server.Url(c.path));
+    resetFailsReads.reset = false;
+    MakeUpdater(server.Url(c.path), 1, resetFailsReads);
     CheckNow();
     EXPECT_EQ(ReadAutodial(), 0) << c.path;
     if (c.failure == DL_READ_FAILED) {
       ASSERT_TRUE(window.PumpUntil([&] { return window.Count(DL_STARTED) == 1; }, WAIT_MS));
+      resetFailsReads.reset = true;
       server.ResetConnections();
     }
     ASSERT_TRUE(window.PumpUntil([&] { return window.HasFinalEvent(); }, WAIT_MS)) << c.path;
