@@ -304,12 +304,14 @@ TEST_F(SettingsDialogTest, EveryLiquidTrackbarSpansItsSettingsRange) {
     const char* highLabel;
   };
   const Case cases[] = {
-      {"drips", IDC_MAX_DRIPS_SLIDER, IDC_MAX_DRIPS_LABEL, 101, 15, 0, 15, "   0", "  15"},
-      {"speed", IDC_SPEED_SLIDER, IDC_SPEED_LABEL, 123, 3.0f, 10, 300, "0.10", "3.00"},
-      {"complexity", IDC_COMPLEXITY_SLIDER, IDC_COMPLEXITY_LABEL, 124, 640, 20, 640, "20.00",
-       "640.00"},
-      {"wave height", IDC_WAVE_HEIGHT_SLIDER, IDC_WAVE_HEIGHT_LABEL, 121, 20.0f, 0, 2000, "0.00",
-       "20.00"},
+      {"drips", IDC_MAX_DRIPS_SLIDER, IDC_MAX_DRIPS_LABEL, MAX_DRIPS_INDEX, 15, 0, 15, "   0",
+       "  15"},
+      {"speed", IDC_SPEED_SLIDER, IDC_SPEED_LABEL, SPEED_SCALING_AGAIN_INDEX, 3.0f, 10, 300, "0.10",
+       "3.00"},
+      {"complexity", IDC_COMPLEXITY_SLIDER, IDC_COMPLEXITY_LABEL, COMPLEXITY_INDEX, 640, 20, 640,
+       "20.00", "640.00"},
+      {"wave height", IDC_WAVE_HEIGHT_SLIDER, IDC_WAVE_HEIGHT_LABEL, WAVE_HEIGHT_INDEX, 20.0f, 0,
+       2000, "0.00", "20.00"},
   };
   for (const Case& c : cases) {
     if (c.trackbar == IDC_MAX_DRIPS_SLIDER)
@@ -334,10 +336,10 @@ TEST_F(SettingsDialogTest, EveryLiquidTrackbarSpansItsSettingsRange) {
     }
     Accept(d);
   });
-  EXPECT_EQ(LoadInteger(101), 15);
-  EXPECT_FLOAT_EQ(LoadFloat(123), 3.0f);
-  EXPECT_FLOAT_EQ(LoadFloat(124), 640.0f);
-  EXPECT_FLOAT_EQ(LoadFloat(121), 20.0f);
+  EXPECT_EQ(LoadInteger(MAX_DRIPS_INDEX), 15);
+  EXPECT_FLOAT_EQ(LoadFloat(SPEED_SCALING_AGAIN_INDEX), 3.0f);
+  EXPECT_FLOAT_EQ(LoadFloat(COMPLEXITY_INDEX), 640.0f);
+  EXPECT_FLOAT_EQ(LoadFloat(WAVE_HEIGHT_INDEX), 20.0f);
 }
 
 TEST_F(SettingsDialogTest, AcceptWritesTheWholeSetAndEnterActsAsAccept) {
