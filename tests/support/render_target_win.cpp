@@ -33,9 +33,13 @@ void PumpMessages() {
 
 RenderTarget::RenderTarget(int32_t width, int32_t height) : width(width), height(height) {
   RegisterClassOnce();
+  // Shown without taking the activation: a full-screen saver that another test runs meanwhile
+  // closes when it loses it.
   HWND window =
-      CreateWindowExA(WS_EX_TOPMOST, CLASS_NAME, "render test", WS_POPUP | WS_VISIBLE, 0, 0, width,
-                      height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+      CreateWindowExA(WS_EX_TOPMOST | WS_EX_NOACTIVATE, CLASS_NAME, "render test", WS_POPUP, 0, 0,
+                      width, height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (window != nullptr)
+    ShowWindow(window, SW_SHOWNOACTIVATE);
   PumpMessages();
   window_ = window;
   dc_ = window != nullptr ? GetDC(window) : nullptr;
