@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
+#include <string>
 
 #include "liquid/effect_settings.h"
 #include "liquid/liquid_saver.h"
@@ -15,6 +17,11 @@ struct UnreadableDesktopCase {
   bool chromeWithoutDesktop;
   int32_t textureAfter;
 };
+
+// Shown by the test runner for the parameter, which would otherwise be named by its bytes.
+void PrintTo(const UnreadableDesktopCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class UnreadableDesktop : public ::testing::TestWithParam<UnreadableDesktopCase> {};
 
