@@ -1,6 +1,7 @@
 # Test framework for both builds. The native build uses Debian's GoogleTest; the Windows build
 # compiles the same sources (Debian's googletest package) with the cross compiler, and runs every
-# test executable under Wine through CMAKE_CROSSCOMPILING_EMULATOR.
+# test executable under Wine through CMAKE_CROSSCOMPILING_EMULATOR: wine-test, which runs it with
+# wine-run and adds a line saying how it ended when Wine could not start it or a signal ended it.
 
 include(GoogleTest)
 
@@ -9,7 +10,11 @@ if(CMAKE_CROSSCOMPILING)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+  set(MENISCUS_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-test.sh.in ${CMAKE_BINARY_DIR}/wine-test @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-test)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
