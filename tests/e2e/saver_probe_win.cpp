@@ -123,7 +123,11 @@ int Modes() {
 
 int Reset() {
   const LSTATUS status = RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY);
-  return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ? 0 : 1;
+  if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND)
+    return 0;
+  std::fprintf(stderr, "saver_probe: the settings key could not be deleted (error %ld)\n",
+               static_cast<long>(status));
+  return 1;
 }
 
 // Writes the text of "set NAME sz TEXT" as the command line holds it in Unicode, so that a name

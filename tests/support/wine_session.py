@@ -148,19 +148,28 @@ class WineRunner:
 
     def run(self, program, *arguments, seconds=30, log=None):
         """Runs program to its end: its exit code and what it printed. Raises Failure when it
-        still runs after seconds."""
-        # Output through a file: a pipe would stay open in the Wine services the program may
+        still runs after seconds. A run that ends by a signal, with an exit code above 1, or
+        with something on its standard error (kept when no log is given) is noted in the
+        test's output, so that a later failure shows how the program went."""
+        # Output through files: a pipe would stay open in the Wine services the program may
         # start, and reading it would wait for them.
-        with tempfile.TemporaryFile("w+") as output:
-            process = self.start(program, *arguments, log=log, stdout=output)
+        with tempfile.TemporaryFile("w+") as output, tempfile.NamedTemporaryFile("r") as errors:
+            process = self.start(program, *arguments, log=log or errors.name, stdout=output)
             ended = ends_within(process, seconds)
             stop(process)
             self.started.remove(process)
+            base = os.path.basename(str(program).replace("\\", "/"))
+            name = f"{base} {' '.join(map(str, arguments))}"
             if not ended:
-                name = os.path.basename(str(program).replace("\\", "/"))
-                raise Failure(f"{name} {' '.join(map(str, arguments))} did not end in time")
+                raise Failure(f"{name} did not end in time")
+            said = "" if log else errors.read().strip()
+            code = process.returncode
+            if code < 0 or code > 1 or said:
+                how = f"was killed by signal {-code}" if code < 0 else f"ended with {code}"
+                print(f"note: {name} {how}" + (f"; it said: {said[-2000:]}" if said else ""),
+                      flush=True)
             output.seek(0)
-            return process.returncode, output.read().strip()
+            return code, output.read().strip()
 
 
 class WinePrefix(WineRunner):
