@@ -1,15 +1,20 @@
 // The desktop snapshot on X11, from a screenshot the way XScreenSaver leaves one on its window: a
 // desktop of four coloured quadrants comes out with each quadrant where it belongs, bottom row
 // first. The screenshot is a pixmap on a window of the test's own, so the shared screen is left
-// alone.
+// alone, and the user of a home of the test's own lets hacks grab the desktop.
 
 // GoogleTest before Xlib, whose macros (None, Bool) would rename GoogleTest's own names.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "image/desktop_snapshot.h"
 #include "image/desktop_snapshot_x11.h"
@@ -34,7 +39,32 @@ unsigned long PixelOf(const Visual* visual, Rgb colour) {
          place(visual->blue_mask, colour.blue);
 }
 
+// A home whose ~/.xscreensaver allows "Grab desktop images", for this process while it lives.
+class GrabbingHome {
+public:
+  GrabbingHome() {
+    char pattern[] = "/tmp/meniscus_snapshot_home_XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+      return;
+    path_ = pattern;
+    std::ofstream(path_ + "/.xscreensaver") << "grabDesktopImages:\tTrue\n";
+    setenv("HOME", path_.c_str(), 1);
+  }
+  ~GrabbingHome() {
+    if (path_.empty())
+      return;
+    std::remove((path_ + "/.xscreensaver").c_str());
+    rmdir(path_.c_str());
+  }
+  GrabbingHome(const GrabbingHome&) = delete;
+  GrabbingHome& operator=(const GrabbingHome&) = delete;
+
+private:
+  std::string path_;
+};
+
 TEST(DesktopSnapshotX11, EachQuadrantOfTheScreenshotLandsWhereItBelongs) {
+  GrabbingHome home;
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr) << "no X display in $DISPLAY";
   const int screen = DefaultScreen(display);
