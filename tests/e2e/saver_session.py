@@ -13,8 +13,8 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 from wine_session import (Failure, WinePrefix, alive, check, check_within,  # noqa: E402
                           ends_within, exit_code, parse_arguments, wait_until)
-from x_display import (differing_pixels, grey_mean_and_spread, move_pointer,  # noqa: E402
-                       screenshot, shown_windows_of, xdotool)
+from x_display import (differing_pixels, focus_follows_pointer,  # noqa: E402
+                       grey_mean_and_spread, move_pointer, screenshot, shown_windows_of, xdotool)
 
 SETTINGS = {
     "stopWhenMonitorOff": "000_002",
@@ -89,6 +89,7 @@ class SaverSession(WinePrefix):
     def __enter__(self):
         if not os.environ.get("DISPLAY"):
             raise Failure("no X display in $DISPLAY")
+        focus_follows_pointer()  # the keys go to the window under the pointer
         super().__enter__()
         try:
             # The first Wine program makes the prefix (once) and starts the desktop, with no

@@ -20,7 +20,8 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 from wine_session import (Failure, WinePrefix, alive, check, check_within,  # noqa: E402
                           ends_within, exit_code, parse_arguments, wait_until)
-from x_display import display_size, grey_mean_and_spread, move_pointer, screenshot  # noqa: E402
+from x_display import display_size, focus_follows_pointer, grey_mean_and_spread  # noqa: E402
+from x_display import move_pointer, screenshot  # noqa: E402
 from x_display import shown_windows_of, xdotool  # noqa: E402
 
 SYSTEM_FOLDER = "C:\\windows\\system32"
@@ -59,6 +60,7 @@ class Session(WinePrefix):
     def __enter__(self):
         if os.path.exists(self.path):
             shutil.rmtree(self.path)
+        focus_follows_pointer()  # the keys go to the window under the pointer
         super().__enter__()
         try:
             check(self.probe("has", DESKTOP_KEY, seconds=BOOT_SECONDS)[0] == 0,

@@ -2,15 +2,35 @@
 through xdotool, the windows a process shows, and screenshots with ImageMagick's measures of
 them. With no window manager the keyboard focus follows the pointer."""
 
+import ctypes
+import ctypes.util
 import subprocess
 
 from wine_session import wait_until
 
 POINTER_SECONDS = 10
+POINTER_ROOT = 1  # Xlib's PointerRoot, and RevertToPointerRoot
+CURRENT_TIME = 0
 
 
 def xdotool(*arguments):
     subprocess.run(["xdotool", *map(str, arguments)], check=True)
+
+
+def focus_follows_pointer():
+    """Gives the display's keyboard focus back to the pointer, as a fresh display has it. A
+    program the display served before (a test of another suite, a daemon) may have left it on
+    None, and every key would then be lost."""
+    xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("cannot open the display in $DISPLAY")
+    xlib.XSetInputFocus(display, POINTER_ROOT, POINTER_ROOT, CURRENT_TIME)
+    xlib.XCloseDisplay(display)  # flushes the request
 
 
 def pointer_position():
