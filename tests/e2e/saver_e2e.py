@@ -22,6 +22,7 @@ import time
 from saver_session import (END_SECONDS, INPUT_SECONDS, SHOW_SECONDS, SaverRun, alive, check,
                            check_within, end_by_key, ends_within, move_pointer, move_taken,
                            parse_saver_arguments, press, run_in_session, wait_until)
+from wine_session import stop
 from x_display import differing_pixels, mean_red_blue, window_geometry, xdotool
 
 SKIPPED = 77
@@ -319,12 +320,32 @@ def secure_desktop(session):
     trace = os.path.join(session.args.work, "secure-desktop.log")
     desktop = session.start("explorer", f"/desktop={SECURE_DESKTOP},{SECURE_DESKTOP_SIZE}",
                             windows_path(session.args.saver), "/s", debug="trace+wgl", log=trace)
-    saver = SaverRun(desktop, trace)
-    wait_until(lambda: saver.frames() >= 3, SHOW_SECONDS, "the saver draws on its own desktop")
-    shown = wait_until(lambda: subprocess.run(
+    try:
+        watch_secure_desktop(session, SaverRun(desktop, trace))
+    finally:
+        close_secure_desktop(desktop)
+
+
+def desktop_windows():
+    """The X windows of the named desktop on the display."""
+    return subprocess.run(
         ["xdotool", "search", "--onlyvisible", "--name", f"^{SECURE_DESKTOP} - "],
-        capture_output=True, text=True).stdout.split(), SHOW_SECONDS,
-        "the named desktop is on the display")
+        capture_output=True, text=True).stdout.split()
+
+
+def close_secure_desktop(desktop):
+    """Ends the named desktop. Its window held the X input focus and leaves it on no window when
+    it goes; focused on the root window, keys reach the window under the pointer again."""
+    stop(desktop)
+    wait_until(lambda: not desktop_windows(), END_SECONDS, "the named desktop's window stayed")
+    root = subprocess.run(["xwininfo", "-root"], capture_output=True, text=True,
+                          check=True).stdout.split("Window id:")[1].split()[0]
+    xdotool("windowfocus", root)
+
+
+def watch_secure_desktop(session, saver):
+    wait_until(lambda: saver.frames() >= 3, SHOW_SECONDS, "the saver draws on its own desktop")
+    shown = wait_until(desktop_windows, SHOW_SECONDS, "the named desktop is on the display")
     x, y, width, height = window_geometry(shown[0])
     crop = (x + width // 4, y + height // 4, width // 2, height // 2)
     # A snapshot of the empty desktop would tint the surface with the desktop's blue; the
