@@ -74,7 +74,8 @@ void DrawSurfaceWithBackground(LiquidSaver& saver) {
   // Only the built-in sphere maps are drawn smooth; a custom one keeps the fixed coordinates.
   const bool builtInSphereMap =
       settings.textureMode == TextureChromify || settings.textureMode == TextureSky;
-  DrawLiquidSurface(saver.state.grid, texturing.sphereMapped, settings.colorTweakEnabled != 0,
+  DrawLiquidSurface(saver.state.grid, saver.arrayLocking, texturing.sphereMapped,
+                    settings.colorTweakEnabled != 0,
                     builtInSphereMap ? &saver.smoothReflection : nullptr);
 }
 
@@ -116,7 +117,7 @@ HResult LiquidSaver::Init(NativeWindow window, NativeDC dc) {
   settings.vertexCount = state.grid.vertexCount;
   SetFixedSceneState(width, height);
   drawableLayout = SingleViewportLayout(width, height);
-  FindArrayLocking();
+  arrayLocking = FindArrayLocking();
   KeepSceneMemoryBetweenFrames();
   smoothReflection.Start(settings.smoothReflections != 0);
   StartMovement(state.movement, settings);

@@ -5,6 +5,7 @@
 #include "image/image.h"
 #include "image/texture_manager.h"
 #include "liquid/liquid_state.h"
+#include "liquid/renderer.h"
 #include "liquid/smooth_reflection.h"
 #include "shell/saver_app.h"
 
@@ -29,6 +30,8 @@ public:
   // The effect's settings and the run's simulation.
   LiquidState state;
   NativeGLContext glContext = nullptr;
+  // The context's array locking, found by Init.
+  ArrayLocking arrayLocking;
   // The whole drawable as one monitor, for a run that laid out no monitors (monitorLayout empty).
   MonitorLayout drawableLayout;
   TextureManager textures;

@@ -23,17 +23,6 @@ constexpr char SOFTWARE_RENDERER[] = "llvmpipe";
 constexpr GLsizei SCENE_MEMORY_TEXTURE_WIDTH = 2048;
 constexpr GLsizei SCENE_MEMORY_TEXTURE_HEIGHT = 3072;
 
-using LockArraysFunction = void(APIENTRY*)(GLint first, GLsizei count);
-using UnlockArraysFunction = void(APIENTRY*)();
-
-// The context's glLockArraysEXT and glUnlockArraysEXT; both null when it has not both.
-struct ArrayLocking {
-  LockArraysFunction lock = nullptr;
-  UnlockArraysFunction unlock = nullptr;
-};
-
-ArrayLocking arrayLocking;
-
 void SetLight() {
   const GLfloat position[] = {0, 0, 1, 1};
   const GLfloat ambient[] = {0.1f, 0.1f, 0.1f, 1};
@@ -144,20 +133,16 @@ bool HasGLExtension(const char* extensions, const char* name) {
   return false;
 }
 
-bool FindArrayLocking() {
-  arrayLocking = ArrayLocking{};
+ArrayLocking FindArrayLocking() {
   const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   if (!HasGLExtension(extensions, COMPILED_VERTEX_ARRAY)) {
-    return false;
+    return ArrayLocking{};
   }
   ArrayLocking found;
-  found.lock = reinterpret_cast<LockArraysFunction>(GLFunctionAddress("glLockArraysEXT"));
-  found.unlock = reinterpret_cast<UnlockArraysFunction>(GLFunctionAddress("glUnlockArraysEXT"));
-  if (found.lock == nullptr || found.unlock == nullptr) {
-    return false;
-  }
-  arrayLocking = found;
-  return true;
+  found.lock = reinterpret_cast<ArrayLocking::LockFunction>(GLFunctionAddress("glLockArraysEXT"));
+  found.unlock =
+      reinterpret_cast<ArrayLocking::UnlockFunction>(GLFunctionAddress("glUnlockArraysEXT"));
+  return found.lock != nullptr && found.unlock != nullptr ? found : ArrayLocking{};
 }
 
 // Mesa's llvmpipe bins a large surface into scenes of up to 36 MiB each, which it frees and
@@ -279,8 +264,8 @@ void SetSurfacePose(const SurfacePose& pose) {
   glTranslatef(-WORLD_WIDTH / 2, -WORLD_HEIGHT / 2, 0);
 }
 
-void DrawLiquidSurface(const LiquidGrid& grid, bool sphereMapped, bool colorTweakEnabled,
-                       const SmoothReflection* smoothReflection) {
+void DrawLiquidSurface(const LiquidGrid& grid, const ArrayLocking& arrayLocking, bool sphereMapped,
+                       bool colorTweakEnabled, const SmoothReflection* smoothReflection) {
   if (grid.positions == nullptr || grid.triangleIndices == nullptr) {
     return;
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "common/opengl.h"
 #include "liquid/liquid_grid.h"
 #include "liquid/movement.h"
 #include "liquid/smooth_reflection.h"
@@ -75,18 +76,29 @@ void SetSurfacePose(const SurfacePose& pose);
 // a null list.
 bool HasGLExtension(const char* extensions, const char* name);
 
+// A context's glLockArraysEXT and glUnlockArraysEXT; both null when it has not both, and the
+// surface is then drawn unlocked.
+struct ArrayLocking {
+  using LockFunction = void(APIENTRY*)(GLint first, GLsizei count);
+  using UnlockFunction = void(APIENTRY*)();
+
+  bool Found() const { return lock != nullptr; }
+
+  LockFunction lock = nullptr;
+  UnlockFunction unlock = nullptr;
+};
+
 // Looks up glLockArraysEXT and glUnlockArraysEXT on the current context when it offers
-// GL_EXT_compiled_vertex_array; without them the surface is drawn unlocked. Call once the
-// context is current; returns whether the surface will be drawn locked.
-bool FindArrayLocking();
+// GL_EXT_compiled_vertex_array. Call once the context is current.
+ArrayLocking FindArrayLocking();
 
 // On Mesa's software renderer, keeps the memory it draws a large surface in from being given back
 // to the system and faulted in again every frame. Call once the context is current.
 void KeepSceneMemoryBetweenFrames();
 
-// Draws the grid in one call over its triangle list (the arrays locked when FindArrayLocking
-// found the extension), with the bound texture (or none, when GL_TEXTURE_2D is off), with the
+// Draws the grid in one call over its triangle list (the arrays locked when the context's locking
+// was found), with the bound texture (or none, when GL_TEXTURE_2D is off), with the
 // colour array only when tinting is on. A sphere map is reflected for each pixel through
 // smoothReflection when it is given and active, else through the fixed pipeline's coordinates.
-void DrawLiquidSurface(const LiquidGrid& grid, bool sphereMapped, bool colorTweakEnabled,
-                       const SmoothReflection* smoothReflection = nullptr);
+void DrawLiquidSurface(const LiquidGrid& grid, const ArrayLocking& arrayLocking, bool sphereMapped,
+                       bool colorTweakEnabled, const SmoothReflection* smoothReflection = nullptr);

@@ -256,7 +256,7 @@ TEST(GLExtensionList, NamesOnlyWholeWords) {
 TEST_F(SaverFrame, LocksTheArraysWhereTheDriverOffersIt) {
   ASSERT_EQ(Start(TextureWhite), HR_OK);
   const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  EXPECT_EQ(FindArrayLocking(), HasGLExtension(extensions, "GL_EXT_compiled_vertex_array"));
+  EXPECT_EQ(FindArrayLocking().Found(), HasGLExtension(extensions, "GL_EXT_compiled_vertex_array"));
   Draw();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -19,6 +19,7 @@
 #include "support/debug_log_capture.h"
 #include "support/png_file.h"
 #include "support/render_target.h"
+#include "support/test_output.h"
 
 namespace {
 
@@ -122,8 +123,9 @@ int64_t PixelsDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t
 }
 
 void WriteToLookAt(const std::string& name, const std::vector<uint8_t>& frame) {
-  WritePng(std::string("smooth_") + RenderTarget::ReferenceSet() + "_" + name + ".png",
-           frame.data(), SCREEN_WIDTH, SCREEN_HEIGHT, 4);
+  WritePng(
+      TestOutputPath(std::string("smooth_") + RenderTarget::ReferenceSet() + "_" + name + ".png"),
+      frame.data(), SCREEN_WIDTH, SCREEN_HEIGHT, 4);
 }
 
 // Read apart from the code under test: only versions 1.x are older than 2.0.
