@@ -10,8 +10,6 @@ program=$2
 dialog_control=$3
 resource_ids=$4
 screenshot=$5
-key='HKCU\Software\Meniscus\Screen Saver'
-title='Meniscus 2.1 Settings'
 # Together with dialog_control's own ten seconds a step, well inside the test's limit of 120 s.
 OPEN_SECONDS=20
 END_SECONDS=10
@@ -22,6 +20,12 @@ fail() {
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
   exit 1
 }
+
+# The words the whole-program tests share: the settings key, value names, the dialog's title.
+vocabulary="$(dirname "$0")/../support/saver_vocabulary.py"
+word() { python3 "$vocabulary" "$@"; }
+key=$(word key) || fail "the vocabulary has no settings key"
+title=$(word dialog-title) || fail "the vocabulary has no dialog title"
 
 # within SECONDS TEST...: true as soon as TEST succeeds, tried every tenth of a second; false when
 # it has not succeeded within SECONDS.
@@ -77,7 +81,7 @@ click() {
 
 values() { "$wine_run" reg query "$key" 2>/dev/null | grep -o '000_[0-9]*' | sort | tr '\n' ' '; }
 
-"$wine_run" reg delete 'HKCU\Software\Meniscus' /f >/dev/null 2>&1
+"$wine_run" reg delete "${key%\\*}" /f >/dev/null 2>&1
 
 open_dialog
 # The picture shows the dialog once its controls are up.
@@ -85,7 +89,7 @@ ask_dialog IDC_CANCEL centre >/dev/null || fail "the dialog shows no Cancel"
 import -window root "$screenshot" 2>/dev/null
 click IDC_CANCEL
 await_exit "Cancel"
-[ "$(values)" = "000_077 " ] || fail "Cancel wrote settings: $(values)"
+[ "$(values)" = "$(word value dialogOpenCount) " ] || fail "Cancel wrote settings: $(values)"
 
 open_dialog
 # Unchecks "Enable" of the colour tweaking, then Enter.
@@ -94,8 +98,9 @@ ask_dialog IDC_COLOR_TWEAK unchecked || fail "the click did not uncheck the colo
 xdotool key Return
 await_exit "Enter"
 written=$(values)
-for name in 000_000 000_006 000_100 000_102 000_124; do
+for setting in spareSetting0 resolutionText movementEnabled colorTweakEnabled complexity; do
+  name=$(word value "$setting")
   case "$written" in *"$name"*) ;; *) fail "Enter did not write $name: $written" ;; esac
 done
-"$wine_run" reg query "$key" /v 000_102 2>/dev/null | grep -q '0x0' || fail "the unchecked box was not saved"
+"$wine_run" reg query "$key" /v "$(word value colorTweakEnabled)" 2>/dev/null | grep -q '0x0' || fail "the unchecked box was not saved"
 echo "dialog user test passed"

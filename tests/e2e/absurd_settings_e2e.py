@@ -17,32 +17,37 @@ import os
 import struct
 import sys
 
-from saver_session import (END_SECONDS, SHOW_SECONDS, Failure, check, parse_saver_arguments,
-                           press, run_in_session, wait_until)
+from saver_session import (SHOW_SECONDS, Failure, check, end_by_key, parse_saver_arguments,
+                           run_in_session, wait_until)
 from x_display import grey_mean_and_spread, move_pointer, shown_windows_of, window_geometry, xdotool
+from saver_vocabulary import SETTINGS_PATH, dialog_title, value_name
 
-KEY = r"HKEY_CURRENT_USER\Software\Meniscus\Screen Saver"
-DIALOG_TITLE = "Meniscus 2.1 Settings"
+# reg.exe's files name the root in full.
+KEY = "HKEY_CURRENT_USER\\" + SETTINGS_PATH
+DIALOG_TITLE = dialog_title()
 REG_SZ, REG_BINARY, REG_DWORD = 1, 3, 4
 
 # Value names of the settings key.
-RESOLUTION_TEXT = "000_006"
-MAX_DRIPS = "000_101"
-COLOR_TWEAK = "000_102"
-TEXTURE_MODE = "000_107"
-GRID_COLUMNS = "000_108"
-GRID_ROWS = "000_109"
-SPEED = "000_110"
-AMPLITUDES = ("000_113", "000_115", "000_117", "000_119")
-WAVE_HEIGHT = "000_121"
-SPEED_AGAIN = "000_123"
-COMPLEXITY = "000_124"
-CUSTOM_IMAGE = "000_125"
+RESOLUTION_TEXT = value_name("resolutionText")
+MAX_DRIPS = value_name("maxDrips")
+COLOR_TWEAK = value_name("colorTweakEnabled")
+TEXTURE_MODE = value_name("textureMode")
+GRID_COLUMNS = value_name("gridColumns")
+GRID_ROWS = value_name("gridRows")
+SPEED = value_name("speedScaling")
+AMPLITUDES = tuple(value_name(f"rotate{axis}Amplitude") for axis in "XYZ") + (
+    value_name("zoomAmplitude"),)
+WAVE_HEIGHT = value_name("waveHeight")
+SPEED_AGAIN = value_name("speedScalingAgain")
+COMPLEXITY = value_name("complexity")
+CUSTOM_IMAGE = value_name("customImagePath")
 # A run with absurd values must survive this many frames: a second and a half at 60 Hz.
 SURVIVED_FRAMES = 90
 # The floats a run computes with (111 and 112 are placeholders holding an integer's bytes).
-FLOATS = ("000_110", "000_113", "000_114", "000_115", "000_116", "000_117", "000_118", "000_119",
-          "000_120", "000_121", "000_122", "000_123", "000_124")
+FLOATS = tuple(value_name(setting) for setting in (
+    "speedScaling", "rotateXAmplitude", "rotateXTime", "rotateYAmplitude", "rotateYTime",
+    "rotateZAmplitude", "rotateZTime", "zoomAmplitude", "zoomTime", "waveHeight", "waveHeightMax",
+    "speedScalingAgain", "complexity"))
 
 
 def real(value):
@@ -164,8 +169,8 @@ def run_saver(session, name):
                                           f"{name}: no frame shows a surface")
     print(f"ok: {name}: the frame shows a surface (mean {brightness:.3f}, spread {variation:.3f})",
           flush=True)
-    press(saver, "key", "space")
-    check(saver.ends_within(END_SECONDS), f"{name}: the saver ends on a key")
+    end_by_key(saver)
+    print(f"ok: {name}: the saver ends on a key", flush=True)
 
 
 def accept_dialog(session, name):

@@ -13,19 +13,10 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 from wine_session import (Failure, WinePrefix, alive, check, check_within,  # noqa: E402
                           ends_within, exit_code, parse_arguments, wait_until)
-from x_display import (differing_pixels, focus_follows_pointer,  # noqa: E402
-                       grey_mean_and_spread, move_pointer, screenshot, shown_windows_of, xdotool)
+from x_display import (differing_pixels, focus_follows_pointer, move_pointer,  # noqa: E402
+                       screenshot, shown_windows_of, xdotool)
+from saver_vocabulary import end_saver_by_key, shows_lit_surface, value_name  # noqa: E402
 
-SETTINGS = {
-    "stopWhenMonitorOff": "000_002",
-    "resolutionText": "000_006",
-    "multiMonitorMode": "000_007",
-    "runCount": "000_080",
-    "totalRunSeconds": "000_081",
-    "textureMode": "000_107",
-    "complexity": "000_124",
-    "customImagePath": "000_125",
-}
 WM_NULL = 0x0000
 
 # The first program may have to make the prefix, which takes a minute on a busy machine.
@@ -35,7 +26,6 @@ INPUT_SECONDS = 10
 END_SECONDS = 10
 # A surface that moves changes this many pixels between two screenshots.
 MOVING_PIXELS = 100
-LIT_SPREAD = 0.02
 # The trace of a saver run: "msg" writes each message the saver takes from its queue, "wgl" each
 # frame it shows (wglSwapBuffers).
 TRACE = "trace+msg,trace+wgl"
@@ -116,12 +106,12 @@ class SaverSession(WinePrefix):
         check(self.probe("reset")[0] == 0, "settings key reset")
 
     def set_setting(self, name, kind, value):
-        code, _ = self.probe("set", SETTINGS[name], kind, value)
+        code, _ = self.probe("set", value_name(name), kind, value)
         if code != 0:
             raise Failure(f"could not write {name}")
 
     def setting(self, name):
-        code, text = self.probe("get", SETTINGS[name])
+        code, text = self.probe("get", value_name(name))
         return text if code == 0 else None
 
     def run_count(self):
@@ -170,9 +160,9 @@ class SaverSession(WinePrefix):
 
     # Watching the surface.
     def lit_shot(self, name, crop=None):
-        """A screenshot of crop when it shows a surface (not one flat colour), else None."""
+        """A screenshot of crop when it shows a lit surface, else None."""
         path = self.shot(name, crop)
-        return path if grey_mean_and_spread(path)[1] > LIT_SPREAD else None
+        return path if shows_lit_surface(path) else None
 
     def check_surface_moves(self, crop, label):
         """The part crop of the screen shows a surface, and a later screenshot of it shows the
@@ -199,9 +189,9 @@ def press(saver, *arguments):
 
 
 def end_by_key(saver):
-    press(saver, "key", "space")
-    if not saver.ends_within(END_SECONDS):
-        raise Failure("the saver did not end on a key")
+    """Ends the saver with a key once its window is on the display."""
+    wait_shown(saver)
+    end_saver_by_key(saver.process, END_SECONDS)
 
 
 def move_taken(saver, x, y):

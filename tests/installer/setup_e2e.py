@@ -20,9 +20,11 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 from wine_session import (Failure, WinePrefix, alive, check, check_within,  # noqa: E402
                           ends_within, exit_code, parse_arguments, wait_until)
-from x_display import display_size, focus_follows_pointer, grey_mean_and_spread  # noqa: E402
-from x_display import move_pointer, screenshot  # noqa: E402
-from x_display import shown_windows_of, xdotool  # noqa: E402
+from x_display import display_size, focus_follows_pointer, move_pointer, screenshot  # noqa: E402
+from x_display import shown_windows_of  # noqa: E402
+from x_display import xdotool  # noqa: E402
+from saver_vocabulary import SETTINGS_KEY, end_saver_by_key, shows_lit_surface  # noqa: E402
+from saver_vocabulary import value_name  # noqa: E402
 
 SYSTEM_FOLDER = "C:\\windows\\system32"
 SAVER_PATH = SYSTEM_FOLDER + "\\Meniscus.scr"
@@ -34,8 +36,10 @@ SHORTCUT = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Meniscus 
 UNINSTALL_ROOT = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 UNINSTALL_KEY = UNINSTALL_ROOT + "\\Meniscus"
 DESKTOP_KEY = "HKCU\\Control Panel\\Desktop"
-PRODUCT_KEY = "HKCU\\Software\\Meniscus"
-SETTINGS_KEY = PRODUCT_KEY + "\\Screen Saver"
+# The key the uninstaller removes with the settings: the settings key's parent.
+PRODUCT_KEY = SETTINGS_KEY.rsplit("\\", 1)[0]
+# A setting the cases write and read back.
+A_SETTING = value_name("stopWhenMonitorOff")
 SESSION_MANAGER_KEY = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager"
 EARLIER_SAVER = SYSTEM_FOLDER + "\\ribbons.scr"
 ERROR_SUCCESS_REBOOT_REQUIRED = 3010
@@ -258,10 +262,10 @@ def screen_saver_switch(session):
 def reinstall(session):
     set_earlier_saver(session, EARLIER_SAVER)
     check(session.install() == 0, "the first install succeeds")
-    session.set(SETTINGS_KEY, "000_002", 1)
+    session.set(SETTINGS_KEY, A_SETTING, 1)
     check(session.install() == 0, "installing again over it succeeds")
     check_installed(session)
-    check(session.get(SETTINGS_KEY, "000_002") == 1, "the setting written between is kept")
+    check(session.get(SETTINGS_KEY, A_SETTING) == 1, "the setting written between is kept")
     check(names_installed_saver(session.get(DESKTOP_KEY, "SCRNSAVE.EXE")),
           "Meniscus is still the screen saver")
 
@@ -270,7 +274,7 @@ def reinstall(session):
     check(session.get(DESKTOP_KEY, "SCRNSAVE.EXE") == EARLIER_SAVER,
           "the screen saver from before the first install is back")
     check(session.get(DESKTOP_KEY, "ScreenSaveActive") == "1", "and on")
-    check(session.get(SETTINGS_KEY, "000_002") == 1, "without /REMOVESETTINGS the settings stay")
+    check(session.get(SETTINGS_KEY, A_SETTING) == 1, "without /REMOVESETTINGS the settings stay")
 
 
 def remove_settings(session):
@@ -278,7 +282,7 @@ def remove_settings(session):
     check(session.install() == 0, "a silent install succeeds")
     # The settings are opened from the Start menu; the uninstall below removes what they keep.
     check_settings_launcher(session)
-    session.set(SETTINGS_KEY, "000_002", 1)
+    session.set(SETTINGS_KEY, A_SETTING, 1)
     chosen_later = SYSTEM_FOLDER + "\\mystify.scr"
     session.set(DESKTOP_KEY, "SCRNSAVE.EXE", chosen_later)
     check(session.uninstall("/REMOVESETTINGS") == 0, "a silent uninstall with /REMOVESETTINGS succeeds")
@@ -289,9 +293,6 @@ def remove_settings(session):
           "a screen saver chosen after the install stays chosen")
 
 
-def lit(path):
-    mean, spread = grey_mean_and_spread(path)
-    return mean > 0.08 and spread > 0.02
 
 
 def wait_for(condition, seconds, message):
@@ -345,8 +346,8 @@ def start_saver_drawn(session, name, quarters, message):
         if not alive(saver):
             raise Failure(f"{message}: Meniscus.scr /s ended with {saver.returncode}")
         # The window of an earlier run may still be on the display for a moment.
-        return shown_windows_of(saver.pid) and all(
-            lit(session.shot(f"{name}-{i}.png", crop)) for i, crop in enumerate(quarters))
+        shots = (session.shot(f"{name}-{i}.png", crop) for i, crop in enumerate(quarters))
+        return shown_windows_of(saver.pid) and all(shows_lit_surface(shot) for shot in shots)
     check_within(drawn, WINDOW_SECONDS, message, interval=0.3)
     return saver
 
@@ -380,7 +381,7 @@ def on_screen(session):
     check(session.entries() == 1, "one uninstall entry names Meniscus")
     check(alive(saver), "the running copy kept running")
 
-    end_saver(saver)
+    end_saver_by_key(saver, SAVER_END_SECONDS)
     restart(session)
     check_installed(session)
 
@@ -389,22 +390,16 @@ def on_screen(session):
     check(not session.has(UNINSTALL_KEY), "the uninstall entry is gone at once")
     pending = session.get(SESSION_MANAGER_KEY, "PendingFileRenameOperations") or ""
     check("system32\\meniscus.scr|" in pending.lower(), "the file goes at the next restart")
-    end_saver(saver)
+    end_saver_by_key(saver, SAVER_END_SECONDS)
     restart(session)
     check_removed(session)
 
     check(session.install() == 0, "a silent install succeeds")
-    session.set(SETTINGS_KEY, "000_002", 1)
+    session.set(SETTINGS_KEY, A_SETTING, 1)
     uninstall_by_hand(session, remove_settings=True)
     check_removed(session)
     wait_for(lambda: not session.has(SETTINGS_KEY), STEP_SECONDS,
              "answering Yes left the settings")
-
-
-def end_saver(saver):
-    xdotool("key", "space")
-    if not ends_within(saver, SAVER_END_SECONDS):
-        raise Failure("the saver did not end on a key")
 
 
 def restart(session):
