@@ -39,8 +39,9 @@ SETTING_INDICES = {
     "smoothReflections": 126,
 }
 
-# A lit surface on the screen: neither dark nor one flat colour (grey levels 0 to 1).
-LIT_MEAN = 0.08
+# A lit surface on the screen: not one flat colour (the spread of its grey levels, 0 to 1). A dark
+# screen is one colour too; a part of a surface seen across several monitors may be dark on the
+# whole (a mean of 0.05 at the edge of three) and is still a surface.
 LIT_SPREAD = 0.02
 
 
@@ -79,8 +80,7 @@ def dialog_title():
 
 def shows_lit_surface(path):
     """True when the screenshot at path shows a lit surface."""
-    mean, spread = grey_mean_and_spread(path)
-    return mean > LIT_MEAN and spread > LIT_SPREAD
+    return grey_mean_and_spread(path)[1] > LIT_SPREAD
 
 
 def end_saver_by_key(saver, seconds):
