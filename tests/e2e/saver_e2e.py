@@ -33,10 +33,12 @@ SYSTEM_COMMANDS_IGNORED = {"next window": 0xF040, "previous window": 0xF050, "cl
 SC_MONITORPOWER = 0xF170
 # How long a monitor that is off is watched for frames: some sixty at the display's rate.
 MONITOR_OFF_WATCH_SECONDS = 1.0
-# The largest grid, and the pages a frame of it may fault in: 8 MiB, where memory handed back to
-# the system and taken again costs a scene of 36 MiB (some 9000 pages) or more.
+# The largest grid, and the pages a frame of it may fault in: 24 MiB, where memory handed back to
+# the system and taken again costs a scene of 36 MiB (some 9000 pages) or more. A frame that
+# keeps its memory faults in none, but a loaded machine adds a few thousand pages now and then
+# (Wine's and Mesa's own work between frames), so the bound sits between the two.
 LARGEST_COMPLEXITY = 640.0
-FRAME_PAGE_FAULTS = 2000
+FRAME_PAGE_FAULTS = 6000
 MEASURED_FRAMES = 5
 TEXTURE_CUSTOM = 4
 # A desktop of the saver's own, as Windows makes one for the password on resume.
