@@ -31,8 +31,8 @@ endif()
 # $DISPLAY when it says GLX. Every executable writes its files into a folder of its own in the
 # build tree.
 function(meniscus_add_test name)
-  cmake_parse_arguments(ARG "RUN_SERIAL;GLX" "RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT"
-                        ${ARGN})
+  cmake_parse_arguments(ARG "RUN_SERIAL;GLX" "RESOURCE_LOCK;TIMEOUT;TEST_FILTER"
+                        "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -66,7 +66,11 @@ function(meniscus_add_test name)
   if(ARG_ENVIRONMENT)
     list(APPEND lock_property ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+  set(filter)
+  if(ARG_TEST_FILTER)
+    set(filter TEST_FILTER ${ARG_TEST_FILTER})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 ${filter}
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${lock_property})
 endfunction()

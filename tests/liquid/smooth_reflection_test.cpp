@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -206,16 +205,12 @@ TEST_F(SmoothReflectionFrame, ShadersThatDoNotBuildGiveTodaysDrawingAndOneLogLin
   }
 }
 
-// On a context of OpenGL 1.1 (the run of these tests with MESA_GL_VERSION_OVERRIDE=1.1) the
+// On a context of OpenGL 1.1 (a run of its own with MESA_GL_VERSION_OVERRIDE=1.1) the
 // setting on draws exactly today's frame, and the log says once which version the driver gave.
 TEST_F(SmoothReflectionFrame, OnAnOldContextTheSettingDrawsTodaysFrameAndSaysWhy) {
   ASSERT_EQ(Start(TextureSky, DEFAULT_COLUMNS, false), HR_OK);
-  ASSERT_FALSE(OffersOpenGL20() && std::getenv("MESA_GL_VERSION_OVERRIDE") != nullptr)
-      << "the driver did not take the older version";
-  if (OffersOpenGL20()) {
-    GTEST_SKIP() << "this context offers OpenGL 2.0; the run with MESA_GL_VERSION_OVERRIDE=1.1 "
-                    "draws on an older one";
-  }
+  ASSERT_FALSE(OffersOpenGL20())
+      << "the context offers OpenGL 2.0: run this case with MESA_GL_VERSION_OVERRIDE=1.1";
   const std::vector<uint8_t> today = RippleAndDraw();
   saver_.Shutdown(target_.Window(), target_.DC());
   state_.settings.smoothReflections = 1;
