@@ -1,49 +1,18 @@
 // The entry point of the X11 program `meniscus`, an XScreenSaver hack: the composition root that
 // hands the liquid effect's options to the framework's command line and the effect itself to the
 // framework's run.
-#include <cstdio>
-#include <string>
-
 #include "liquid/liquid_options.h"
 #include "liquid/liquid_saver.h"
-#include "liquid/liquid_settings.h"
+#include "program/linux_program.h"
 #include "shell/colour_name_x11.h"
 #include "shell/hack_options.h"
 #include "shell/hack_run.h"
-#include "sysinfo/system_report.h"
-
-namespace {
-
-constexpr const char* PROGRAM_NAME = "meniscus";
-
-} // namespace
 
 int main(int argc, char** argv) {
   LiquidSaver saver;
   const LiquidOptions liquidOptions(saver.state.settings);
   EffectOptionTable options = liquidOptions.Table();
   options.readColourName = ReadXColourName;
-  HackCommand command;
-  std::string message;
-  if (!ParseHackCommandLine(argc, argv, options, &command, &message)) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", PROGRAM_NAME,
-                 message.c_str(), PROGRAM_NAME);
-    return HACK_EXIT_USAGE;
-  }
-  for (const std::string& warning : command.warnings) {
-    std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, warning.c_str());
-  }
-  if (command.help) {
-    std::fputs(HackUsage(PROGRAM_NAME, options).c_str(), stdout);
-    return HACK_EXIT_OK;
-  }
-  if (command.systemInfo) {
-    std::fputs(WithUnixLineEnds(BuildSystemInfoReport(nullptr)).c_str(), stdout);
-    return HACK_EXIT_OK;
-  }
-  DeriveEffectSettings(saver.state.settings);
-  saver.showFrameRate = command.showFrameRate ? 1 : 0;
-  // Where the user keeps the desktop private, or it cannot be had, the surface reflects chrome.
-  saver.chromeWithoutDesktop = true;
-  return RunHack(saver, command);
+  const LinuxProgram<HackCommand> program = {"meniscus", ParseHackCommandLine, HackUsage, RunHack};
+  return RunLinuxProgram(program, argc, argv, saver, options);
 }

@@ -5,6 +5,7 @@
 #include "shell/hack_options.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -59,19 +60,6 @@ bool ReadInteger(const char* text, int64_t* value) {
   }
   *value = read;
   return true;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
 }
 
 // Shortest text for a range end: 20, 0.1, 3.
@@ -338,21 +326,10 @@ bool ParseWindowId(const char* text, uint64_t* id) {
   }
   const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
   const char* digits = hex ? text + 2 : text;
-  if (digits[0] == '\0') {
-    return false;
-  }
+  const char* end = digits + std::strlen(digits);
   uint64_t value = 0;
-  for (const char* p = digits; *p != '\0'; ++p) {
-    const int digit = hex ? HexDigit(*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
-    if (digit < 0) {
-      return false;
-    }
-    value = value * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
-    if (value > LARGEST_WINDOW_ID) {
-      return false;
-    }
-  }
-  if (value == 0) {
+  const auto [stop, error] = std::from_chars(digits, end, value, hex ? 16 : 10);
+  if (error != std::errc() || stop != end || value == 0 || value > LARGEST_WINDOW_ID) {
     return false;
   }
   *id = value;
