@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 
 #ifndef MENISCUS_TEST_OUTPUT_DIR
@@ -19,12 +20,14 @@ inline std::string TestOutputPath(const std::string& name) {
   return std::string(MENISCUS_TEST_OUTPUT_DIR) + "/" + name;
 }
 
-// The path of the file `name` in the temporary folder, marked with the executable's build tree so
-// that runs of other build trees at the same time never share it. Remove the file when done.
+// The path of the file `name` in the temporary folder, marked with the executable's build tree and
+// with a number of this process's own: ctest runs the cases of one executable side by side, each
+// in a process of its own, and one case's file must never be another's. Remove the file when done.
 inline std::string ScratchPath(const std::string& name) {
-  char mark[32];
-  std::snprintf(mark, sizeof mark, "meniscus-%08zx-",
-                std::hash<std::string>{}(MENISCUS_TEST_OUTPUT_DIR)&0xFFFFFFFFu);
+  static const unsigned processMark = std::random_device{}();
+  char mark[48];
+  std::snprintf(mark, sizeof mark, "meniscus-%08zx-%08x-",
+                std::hash<std::string>{}(MENISCUS_TEST_OUTPUT_DIR)&0xFFFFFFFFu, processMark);
   return ::testing::TempDir() + mark + name;
 }
 
