@@ -2,14 +2,17 @@
 # The settings dialog of the real program, used as a user would with the mouse and the keyboard
 # (xdotool on the X display Wine draws on): "Cancel" leaves the settings unwritten, Enter accepts
 # and writes the whole set. The dialog itself tells where its controls are and what they show
-# (dialog_control), and each step waits for what it needs, with a deadline.
-#   dialog_user_test.sh <wine-run> <Meniscus.scr> <dialog_control.exe> <resource.h> <screenshot.png>
+# (dialog_control), and each step waits for what it needs, with a deadline. The settings are read
+# with the registry commands of saver_probe.
+#   dialog_user_test.sh <wine-run> <Meniscus.scr> <dialog_control.exe> <saver_probe.exe>
+#                       <resource.h> <screenshot.png>
 set -u
 wine_run=$1
 program=$2
 dialog_control=$3
-resource_ids=$4
-screenshot=$5
+probe=$4
+resource_ids=$5
+screenshot=$6
 # Together with dialog_control's own ten seconds a step, well inside the test's limit of 120 s.
 OPEN_SECONDS=20
 END_SECONDS=10
@@ -79,9 +82,12 @@ click() {
   xdotool mousemove "${centre% *}" "${centre#* }" click 1
 }
 
-values() { "$wine_run" reg query "$key" 2>/dev/null | grep -o '000_[0-9]*' | sort | tr '\n' ' '; }
+registry() { "$wine_run" "$probe" "$@" 2>/dev/null | tr -d '\r'; }
 
-"$wine_run" reg delete "${key%\\*}" /f >/dev/null 2>&1
+# The names of the values under the settings key, sorted, each followed by a space.
+values() { registry dump "$key" | cut -d ' ' -f 3- | sort | tr '\n' ' '; }
+
+"$wine_run" "$probe" remove "${key%\\*}" >/dev/null 2>&1 || fail "the settings could not be removed"
 
 open_dialog
 # The picture shows the dialog once its controls are up.
@@ -102,5 +108,6 @@ for setting in spareSetting0 resolutionText movementEnabled colorTweakEnabled co
   name=$(word value "$setting")
   case "$written" in *"$name"*) ;; *) fail "Enter did not write $name: $written" ;; esac
 done
-"$wine_run" reg query "$key" /v "$(word value colorTweakEnabled)" 2>/dev/null | grep -q '0x0' || fail "the unchecked box was not saved"
+[ "$(registry get "$key" "$(word value colorTweakEnabled)")" = "dword 0" ] ||
+  fail "the unchecked box was not saved"
 echo "dialog user test passed"

@@ -13,19 +13,16 @@ screenshots. Every process it starts is stopped by its own id at the end, and so
 
 import argparse
 import math
-import os
 import struct
 import sys
 
 from saver_session import (SHOW_SECONDS, Failure, check, end_by_key, parse_saver_arguments,
                            run_in_session, wait_until)
 from x_display import grey_mean_and_spread, move_pointer, shown_windows_of, window_geometry, xdotool
-from saver_vocabulary import SETTINGS_PATH, dialog_title, value_name
+from saver_vocabulary import SETTINGS_KEY, dialog_title, value_name
+from registry_probe import REG_BINARY, REG_DWORD, REG_SZ
 
-# reg.exe's files name the root in full.
-KEY = "HKEY_CURRENT_USER\\" + SETTINGS_PATH
 DIALOG_TITLE = dialog_title()
-REG_SZ, REG_BINARY, REG_DWORD = 1, 3, 4
 
 # Value names of the settings key.
 RESOLUTION_TEXT = value_name("resolutionText")
@@ -105,51 +102,9 @@ RUNS = {
 }
 
 
-def reg_file_line(name, kind, data):
-    if kind == REG_DWORD and len(data) == 4:
-        return f'"{name}"=dword:{struct.unpack("<I", data)[0]:08x}'
-    if kind == REG_SZ:
-        # A version 5 file holds texts in UTF-16; the program reads them back as single bytes.
-        data = data.decode("latin-1").encode("utf-16-le")
-    prefix = "hex" if kind == REG_BINARY else f"hex({kind:x})"
-    return f'"{name}"={prefix}:' + ",".join(f"{b:02x}" for b in data)
-
-
-def seed(session, name, values):
-    path = os.path.join(session.args.work, f"{name}.reg")
-    lines = ["Windows Registry Editor Version 5.00", "", f"[{KEY}]"]
-    lines += [reg_file_line(value, *values[value]) for value in sorted(values)]
-    with open(path, "w", encoding="utf-16") as out:
-        out.write("\r\n".join(lines) + "\r\n")
-    reg(session, "import", path)
-
-
-def reg(session, *arguments):
-    if session.run("reg", *arguments, seconds=60)[0] != 0:
-        raise Failure(f"reg {arguments[0]} failed")
-
-
-def exported(session, name):
-    """The settings key as {value name: (type, bytes)}, read back with reg export."""
-    path = os.path.join(session.args.work, f"{name}-written.reg")
-    reg(session, "export", KEY, path, "/y")
-    with open(path, "rb") as source:
-        content = source.read().decode("utf-16")
-    values = {}
-    for entry in content.replace("\\\r\n", "").replace("\\\n", "").splitlines():
-        entry = entry.strip()
-        if not entry.startswith('"') or '"=' not in entry:
-            continue
-        value, data = entry[1:].split('"=', 1)
-        if data.startswith("dword:"):
-            values[value] = (REG_DWORD, struct.pack("<I", int(data[6:], 16)))
-        elif data.startswith('"'):
-            values[value] = (REG_SZ, data[1:-1].encode("latin-1", "replace") + b"\0")
-        else:
-            kind = REG_BINARY if data.startswith("hex:") else int(data[4:data.index(")")], 16)
-            digits = data.split(":", 1)[1]
-            values[value] = (kind, bytes(int(b, 16) for b in digits.split(",") if b))
-    return values
+def seed(session, values):
+    for name, (kind, data) in sorted(values.items()):
+        session.registry.seed(SETTINGS_KEY, name, kind, data)
 
 
 def surface_shot(session, name):
@@ -202,7 +157,7 @@ def integer_of(values, name):
 
 
 def check_written(session, name):
-    values = exported(session, name)
+    values = session.registry.dump(SETTINGS_KEY)
     for value in FLOATS:
         number = float_of(values, value)
         check(math.isfinite(number), f"{name}: {value} is written finite ({number:g})")
@@ -225,7 +180,7 @@ def check_written(session, name):
 def absurd_settings(session):
     for name, values in RUNS.items():
         session.reset_settings()
-        seed(session, name, values)
+        seed(session, values)
         run_saver(session, name)
         accept_dialog(session, name)
         check_written(session, name)

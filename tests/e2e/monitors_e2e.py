@@ -23,6 +23,7 @@ from saver_session import (END_SECONDS, FIRST_PROGRAM_SECONDS, Failure, SaverSes
                            check, end_by_key, exit_code, move_taken, parse_saver_arguments,
                            wait_until)
 from wine_session import WinePrefix
+from registry_probe import RegistryProbe
 from x_display import brightest, move_pointer, xdotool
 
 # Xinerama puts the first head at 0,0 and each further one to the right of the one before.
@@ -108,10 +109,10 @@ def prepare_prefix(args):
     if os.path.exists(marker):
         return
     with WinePrefix(args.wine_run, args.prefix) as prefix:
-        code, _ = prefix.run("reg", "add", X11_DRIVER_KEY, "/v", "UseXRandR", "/t", "REG_SZ",
-                             "/d", "N", "/f", seconds=3 * FIRST_PROGRAM_SECONDS)
-        if code != 0:
-            raise Failure("Wine's X11 driver could not be told to use Xinerama")
+        # The first program makes the prefix.
+        registry = RegistryProbe(lambda *arguments: prefix.run(
+            args.probe, *arguments, seconds=3 * FIRST_PROGRAM_SECONDS))
+        registry.set(X11_DRIVER_KEY, "UseXRandR", "N")
     open(marker, "w").close()
 
 

@@ -7,26 +7,21 @@
 //   parent X Y W H MS    a preview parent: prints its number, lives MS ms, then destroys
 //                        itself (and so the saver's child window)
 //   modes                "current W H BITS HZ", then every mode as "W H BITS HZ"
-//   reset                deletes the saver's settings key
-//   set NAME dword N     writes a value of the settings key (also: set NAME sz TEXT, and
-//                        set NAME float X for the four bytes of a float)
-//   get NAME             prints a value: dword as integer, 4 binary bytes as float
 //   box CAPTION          waits for a message box, prints its text, presses OK
 //   browser COMMAND      registers COMMAND as the browser for "http"
 //   monitors             every monitor as "left top right bottom primary", in the system's order
+// and the registry commands of support/registry_commands_win.h.
 #include <windows.h>
-// shellapi.h needs the types of windows.h.
-#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+
+#include "support/registry_commands_win.h"
 
 namespace {
 
 constexpr char SAVER_CLASS[] = "MeniscusSaverWindow";
-constexpr char SETTINGS_KEY[] = "Software\\Meniscus\\Screen Saver";
 constexpr UINT_PTR PARENT_TIMER_ID = 1;
 constexpr int BOX_WAIT_ATTEMPTS = 200;
 constexpr DWORD BOX_WAIT_STEP_MS = 50;
@@ -121,77 +116,6 @@ int Modes() {
   return 0;
 }
 
-int Reset() {
-  const LSTATUS status = RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY);
-  if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND)
-    return 0;
-  std::fprintf(stderr, "saver_probe: the settings key could not be deleted (error %ld)\n",
-               static_cast<long>(status));
-  return 1;
-}
-
-// Writes the text of "set NAME sz TEXT" as the command line holds it in Unicode, so that a name
-// outside this program's code page arrives whole.
-LSTATUS SetTextFromCommandLine(HKEY key, const char* name) {
-  int count = 0;
-  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  LSTATUS status = ERROR_BAD_ARGUMENTS;
-  if (arguments && count == 5) {
-    const std::wstring wideName(name, name + std::strlen(name));
-    status = RegSetValueExW(key, wideName.c_str(), 0, REG_SZ,
-                            reinterpret_cast<const BYTE*>(arguments[4]),
-                            static_cast<DWORD>((wcslen(arguments[4]) + 1) * sizeof(wchar_t)));
-  }
-  LocalFree(arguments);
-  return status;
-}
-
-int Set(const char* name, const char* kind, const char* value) {
-  HKEY key;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS)
-    return 1;
-  LSTATUS status;
-  if (std::strcmp(kind, "dword") == 0) {
-    const DWORD number = static_cast<DWORD>(Number(value));
-    status = RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                            sizeof number);
-  } else if (std::strcmp(kind, "float") == 0) {
-    const float number = std::strtof(value, nullptr);
-    status = RegSetValueExA(key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&number),
-                            sizeof number);
-  } else {
-    status = SetTextFromCommandLine(key, name);
-  }
-  RegCloseKey(key);
-  return status == ERROR_SUCCESS ? 0 : 1;
-}
-
-int Get(const char* name) {
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return 1;
-  BYTE data[256] = {};
-  DWORD size = sizeof data;
-  DWORD type = 0;
-  const LSTATUS status = RegQueryValueExA(key, name, nullptr, &type, data, &size);
-  RegCloseKey(key);
-  if (status != ERROR_SUCCESS)
-    return 1;
-  if (type == REG_DWORD) {
-    DWORD number;
-    std::memcpy(&number, data, sizeof number);
-    std::printf("%lu\n", number);
-  } else if (type == REG_BINARY && size == 4) {
-    float real;
-    std::memcpy(&real, data, sizeof real);
-    std::printf("%.3f\n", static_cast<double>(real));
-  } else {
-    std::printf("%s\n", reinterpret_cast<const char*>(data));
-  }
-  return 0;
-}
-
 int Box(const char* caption) {
   for (int attempt = 0; attempt < BOX_WAIT_ATTEMPTS; ++attempt) {
     if (HWND box = FindWindowA("#32770", caption)) {
@@ -237,6 +161,9 @@ int Monitors() {
 } // namespace
 
 int main(int argc, char** argv) {
+  int exitCode = 0;
+  if (RunRegistryCommand(argc, argv, &exitCode))
+    return exitCode;
   const char* command = argc > 1 ? argv[1] : "";
   if (std::strcmp(command, "find") == 0)
     return Find();
@@ -248,12 +175,6 @@ int main(int argc, char** argv) {
     return Parent(argv[2], argv[3], argv[4], argv[5], argv[6]);
   if (std::strcmp(command, "modes") == 0)
     return Modes();
-  if (std::strcmp(command, "reset") == 0)
-    return Reset();
-  if (std::strcmp(command, "set") == 0 && argc == 5)
-    return Set(argv[2], argv[3], argv[4]);
-  if (std::strcmp(command, "get") == 0 && argc == 3)
-    return Get(argv[2]);
   if (std::strcmp(command, "box") == 0 && argc == 3)
     return Box(argv[2]);
   if (std::strcmp(command, "browser") == 0 && argc == 3)

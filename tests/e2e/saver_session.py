@@ -15,7 +15,9 @@ from wine_session import (Failure, WinePrefix, alive, check, check_within,  # no
                           ends_within, exit_code, parse_arguments, wait_until)
 from x_display import (differing_pixels, focus_follows_pointer, move_pointer,  # noqa: E402
                        screenshot, shown_windows_of, xdotool)
-from saver_vocabulary import end_saver_by_key, shows_lit_surface, value_name  # noqa: E402
+from saver_vocabulary import (SETTINGS_KEY, end_saver_by_key, shows_lit_surface,  # noqa: E402
+                              value_name)
+from registry_probe import RegistryProbe  # noqa: E402
 
 WM_NULL = 0x0000
 
@@ -74,6 +76,7 @@ class SaverSession(WinePrefix):
         super().__init__(args.wine_run, args.prefix)
         self.args = args
         self.runs = 0
+        self.registry = RegistryProbe(self.probe)
         os.makedirs(args.work, exist_ok=True)
 
     def __enter__(self):
@@ -101,26 +104,22 @@ class SaverSession(WinePrefix):
         debug = TRACE + ("," + channels if channels else "")
         return SaverRun(self.start(self.args.saver, *arguments, debug=debug, log=trace), trace)
 
-    # The registry of the prefix.
+    # The saver's settings in the registry of the prefix.
     def reset_settings(self):
-        check(self.probe("reset")[0] == 0, "settings key reset")
+        self.registry.remove(SETTINGS_KEY)
+        print("ok: settings key reset", flush=True)
 
     def set_setting(self, name, kind, value):
-        code, _ = self.probe("set", value_name(name), kind, value)
-        if code != 0:
-            raise Failure(f"could not write {name}")
+        self.registry.set(SETTINGS_KEY, value_name(name), value, kind)
 
     def setting(self, name):
-        code, text = self.probe("get", value_name(name))
-        return text if code == 0 else None
+        return self.registry.get(SETTINGS_KEY, value_name(name))
 
     def run_count(self):
-        text = self.setting("runCount")
-        return int(text) if text is not None else 0
+        return self.setting("runCount") or 0
 
     def run_seconds(self):
-        text = self.setting("totalRunSeconds")
-        return float(text) if text is not None else 0.0
+        return self.setting("totalRunSeconds") or 0.0
 
     # The saver window.
     def window(self):

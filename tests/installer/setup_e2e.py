@@ -25,6 +25,7 @@ from x_display import shown_windows_of  # noqa: E402
 from x_display import xdotool  # noqa: E402
 from saver_vocabulary import SETTINGS_KEY, end_saver_by_key, shows_lit_surface  # noqa: E402
 from saver_vocabulary import value_name  # noqa: E402
+from registry_probe import RegistryProbe  # noqa: E402
 
 SYSTEM_FOLDER = "C:\\windows\\system32"
 SAVER_PATH = SYSTEM_FOLDER + "\\Meniscus.scr"
@@ -60,6 +61,7 @@ class Session(WinePrefix):
     def __init__(self, args):
         super().__init__(args.wine_run, os.path.join(args.work, "wineprefix"))
         self.args = args
+        self.registry = RegistryProbe(self.probe)
 
     def __enter__(self):
         if os.path.exists(self.path):
@@ -110,25 +112,18 @@ class Session(WinePrefix):
     def uninstall(self, *switches):
         return self.run_to_end(UNINSTALLER, "/S", *switches)
 
-    # The registry.
+    # The registry, through the probe.
     def get(self, key, name):
-        code, text = self.probe("get", key, name)
-        if code != 0:
-            return None
-        kind, _, value = text.partition(" ")
-        return int(value) if kind == "dword" else value
+        return self.registry.get(key, name)
 
     def set(self, key, name, value):
-        kind = "dword" if isinstance(value, int) else "sz"
-        if self.probe("set", key, name, kind, value)[0] != 0:
-            raise Failure(f"could not write {key}\\{name}")
+        self.registry.set(key, name, value)
 
     def has(self, key):
-        return self.probe("has", key)[0] == 0
+        return self.registry.has(key)
 
     def entries(self):
-        code, text = self.probe("count", UNINSTALL_ROOT, "DisplayName", "Meniscus")
-        return int(text) if code == 0 else 0
+        return self.registry.count(UNINSTALL_ROOT, "DisplayName", "Meniscus")
 
     def shot(self, name, crop):
         return screenshot(os.path.join(self.args.work, name), crop)

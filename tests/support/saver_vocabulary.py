@@ -63,7 +63,7 @@ def _program_version():
     return float(found.group(1))
 
 
-# The settings key below HKEY_CURRENT_USER, and the same as reg.exe and the probes name it.
+# The settings key below HKEY_CURRENT_USER, and the same as the probes name it.
 SETTINGS_PATH = _literal("SettingsKey")
 SETTINGS_KEY = "HKCU\\" + SETTINGS_PATH
 
