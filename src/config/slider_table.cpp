@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <limits>
 
-SliderTable sliderTable;
-
 namespace {
 
 int32_t TruncateToInt32(double value) {

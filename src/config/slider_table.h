@@ -44,7 +44,7 @@ void ClampToRange(const SliderBinding& binding);
 class SliderTable {
 public:
   // Appends a binding; a binding for a trackbar already in the table replaces that one in place,
-  // so a dialog opened again in the same process binds each trackbar once.
+  // so a page bound again binds each trackbar once.
   void AddSlider(int32_t trackbarId, int32_t labelId, float minimum, float maximum, float scale,
                  float* floatSetting, int32_t* intSetting);
   const std::vector<SliderBinding>& Bindings() const { return bindings_; }
@@ -58,5 +58,3 @@ public:
 private:
   std::vector<SliderBinding> bindings_;
 };
-
-extern SliderTable sliderTable;

@@ -15,12 +15,13 @@
 #include "literals.h"
 #include "resource.h"
 
-namespace {
-
+// One number box of the page and the setting it edits.
 struct MovementField {
   int editId;
   float EffectSettings::*setting;
 };
+
+namespace {
 
 constexpr MovementField MOVEMENT_FIELDS[] = {
     {IDC_ROTATE_X_AMPLITUDE, &EffectSettings::rotateXAmplitude},
@@ -33,20 +34,11 @@ constexpr MovementField MOVEMENT_FIELDS[] = {
     {IDC_ZOOM_TIME, &EffectSettings::zoomTime},
 };
 
-// Set while the page writes its own boxes, whose change notifications are then not edits.
-bool fillingBoxes = false;
-
 const MovementField* FieldOf(int editId) {
   for (const MovementField& field : MOVEMENT_FIELDS)
     if (field.editId == editId)
       return &field;
   return nullptr;
-}
-
-void ShowValue(HWND page, const EffectSettings& settings, const MovementField& field) {
-  fillingBoxes = true;
-  SetDlgItemTextA(page, field.editId, FormatNumberField(settings.*field.setting).c_str());
-  fillingBoxes = false;
 }
 
 void Warn(HWND page, const EffectSettings& settings, const char* refusedText,
@@ -75,7 +67,17 @@ void OnBoxChanged(HWND page, EffectSettings& settings, const MovementField& fiel
   }
 }
 
-void OnBoxLeft(HWND page, const EffectSettings& settings, const MovementField& field) {
+} // namespace
+
+void MovementPage::ShowValue(HWND page, const EffectSettings& settings,
+                             const MovementField& field) {
+  fillingBoxes_ = true;
+  SetDlgItemTextA(page, field.editId, FormatNumberField(settings.*field.setting).c_str());
+  fillingBoxes_ = false;
+}
+
+void MovementPage::OnBoxLeft(HWND page, const EffectSettings& settings,
+                             const MovementField& field) {
   char text[NUMBER_FIELD_SIZE];
   float value = 0;
   if (ReadBox(page, field, text, sizeof text, &value))
@@ -84,17 +86,15 @@ void OnBoxLeft(HWND page, const EffectSettings& settings, const MovementField& f
   Warn(page, settings, text, field);
 }
 
-void ResetMovement(HWND page, EffectSettings& settings) {
+void MovementPage::ResetMovement(HWND page, EffectSettings& settings) {
   const EffectSettings defaults;
   settings.movementEnabled = defaults.movementEnabled;
   for (const MovementField& field : MOVEMENT_FIELDS)
     settings.*field.setting = defaults.*field.setting;
-  FillMovementPage(page, settings);
+  Fill(page, settings);
 }
 
-} // namespace
-
-void FillMovementPage(HWND page, const EffectSettings& settings) {
+void MovementPage::Fill(HWND page, const EffectSettings& settings) {
   if (!page)
     return;
   SetCheck(page, IDC_ENABLE_MOVEMENT, settings.movementEnabled);
@@ -103,7 +103,7 @@ void FillMovementPage(HWND page, const EffectSettings& settings) {
   SetDlgItemTextA(page, IDC_MOVEMENT_WARNING, "");
 }
 
-void OnMovementPageCommand(HWND page, EffectSettings& settings, int id, UINT notification) {
+void MovementPage::OnCommand(HWND page, EffectSettings& settings, int id, UINT notification) {
   if (id == IDC_MOVEMENT_DEFAULTS) {
     ResetMovement(page, settings);
     return;
@@ -113,7 +113,7 @@ void OnMovementPageCommand(HWND page, EffectSettings& settings, int id, UINT not
     return;
   }
   const MovementField* field = FieldOf(id);
-  if (!field || fillingBoxes)
+  if (!field || fillingBoxes_)
     return;
   if (notification == EN_CHANGE)
     OnBoxChanged(page, settings, *field);

@@ -23,15 +23,14 @@ namespace {
 // The texture list's entries; an entry's index is its textureMode value.
 constexpr const char* TEXTURE_ENTRIES[] = {"Desktop", "Chromify", "Sky", "White", "Custom..."};
 
-// Custom colours of the colour chooser, kept while the process lives.
-COLORREF customColours[16] = {};
-
 // One message to the liquid and movement pages, on the settings of the effect whose pages they
-// are and the dialog that shows them; the message crackers call its members.
+// are, the dialog that shows them and what the pages keep between messages; the message crackers
+// call its members.
 class PageMessages {
 public:
-  PageMessages(LiquidSaver& saver, SettingsDialog& dialog)
-      : saver_(saver), dialog_(dialog), settings_(saver.state.settings) {}
+  PageMessages(LiquidSaver& saver, SettingsDialog& dialog, LiquidPageState& pages)
+      : saver_(saver), dialog_(dialog), settings_(saver.state.settings), pages_(pages),
+        sliders_(pages.sliders) {}
 
   HWND FindPageByCaption(const char* encodedCaption) {
     EncodedText caption(encodedCaption);
@@ -48,20 +47,20 @@ public:
 
   void BindSliders() {
     EffectSettings& s = settings_;
-    sliderTable.AddSlider(IDC_MAX_DRIPS_SLIDER, IDC_MAX_DRIPS_LABEL, 0.0f, 15.0f, 1.0f, nullptr,
-                          &s.maxDrips);
-    sliderTable.AddSlider(IDC_SPEED_SLIDER, IDC_SPEED_LABEL, 0.1f, 3.0f, 100.0f, &s.speedScaling,
-                          nullptr);
-    sliderTable.AddSlider(IDC_COMPLEXITY_SLIDER, IDC_COMPLEXITY_LABEL, 20.0f, 640.0f, 1.0f,
-                          &s.complexity, nullptr);
-    sliderTable.AddSlider(IDC_WAVE_HEIGHT_SLIDER, IDC_WAVE_HEIGHT_LABEL, 0.0f, 20.0f, 100.0f,
-                          &s.waveHeight, nullptr);
+    sliders_.AddSlider(IDC_MAX_DRIPS_SLIDER, IDC_MAX_DRIPS_LABEL, 0.0f, 15.0f, 1.0f, nullptr,
+                       &s.maxDrips);
+    sliders_.AddSlider(IDC_SPEED_SLIDER, IDC_SPEED_LABEL, 0.1f, 3.0f, 100.0f, &s.speedScaling,
+                       nullptr);
+    sliders_.AddSlider(IDC_COMPLEXITY_SLIDER, IDC_COMPLEXITY_LABEL, 20.0f, 640.0f, 1.0f,
+                       &s.complexity, nullptr);
+    sliders_.AddSlider(IDC_WAVE_HEIGHT_SLIDER, IDC_WAVE_HEIGHT_LABEL, 0.0f, 20.0f, 100.0f,
+                       &s.waveHeight, nullptr);
   }
 
   // Settings from the store may lie outside what the trackbars can show; they take the nearest
   // end, so that the labels and a later "Accept" agree with the trackbars.
   void ClampBoundSettings() {
-    for (const SliderBinding& binding : sliderTable.Bindings())
+    for (const SliderBinding& binding : sliders_.Bindings())
       ClampToRange(binding);
   }
 
@@ -109,7 +108,7 @@ public:
   void RefreshLiquidPage() {
     HWND page = LiquidPage();
     UpdateCustomImageLabel(page);
-    sliderTable.PushToControls(page);
+    sliders_.PushToControls(page);
     SelectTexture(page);
     SetCheck(page, IDC_COLOR_TWEAK, settings_.colorTweakEnabled);
     SetCheck(page, IDC_SMOOTH_REFLECTIONS, settings_.smoothReflections);
@@ -120,12 +119,12 @@ public:
     HWND page = LiquidPage();
     BindSliders();
     ClampBoundSettings();
-    sliderTable.PushToControls(page);
+    sliders_.PushToControls(page);
     FillTextureList(page);
     UpdateCustomImageLabel(page);
     AddLiquidTooltips(page);
     RefreshLiquidPage();
-    FillMovementPage(MovementPage(), settings_);
+    pages_.movementPage.Fill(MovementPage(), settings_);
   }
 
   void ChooseSwatchColour(HWND page, int32_t& colour) {
@@ -133,7 +132,7 @@ public:
     chooser.lStructSize = sizeof chooser;
     chooser.hwndOwner = page;
     chooser.rgbResult = static_cast<COLORREF>(colour);
-    chooser.lpCustColors = customColours;
+    chooser.lpCustColors = pages_.customColours;
     chooser.Flags = CC_RGBINIT | CC_FULLOPEN;
     if (!ChooseColorA(&chooser))
       return;
@@ -202,13 +201,13 @@ public:
   void OnCommand(HWND window, int id, HWND, UINT notification) {
     HWND movementPage = MovementPage();
     if (movementPage && window == movementPage) {
-      OnMovementPageCommand(window, settings_, id, notification);
+      pages_.movementPage.OnCommand(window, settings_, id, notification);
       return;
     }
     if (id == IDC_RESET_DEFAULTS) {
       saver_.ResetDefaults(nullptr, 0);
       RefreshLiquidPage();
-      FillMovementPage(movementPage, settings_);
+      pages_.movementPage.Fill(movementPage, settings_);
       return;
     }
     if (LiquidPageIsCurrent() && window == LiquidPage())
@@ -245,14 +244,16 @@ public:
   // labels are written back from the settings.
   void OnHScroll(HWND, HWND, UINT, int) {
     HWND page = LiquidPage();
-    sliderTable.PullFromControls(page);
-    sliderTable.PushToControls(page);
+    sliders_.PullFromControls(page);
+    sliders_.PushToControls(page);
   }
 
 private:
   LiquidSaver& saver_;
   SettingsDialog& dialog_;
   EffectSettings& settings_;
+  LiquidPageState& pages_;
+  SliderTable& sliders_;
 };
 
 } // namespace
@@ -272,7 +273,7 @@ int32_t LiquidPages::CreatePages(SettingsDialog& dialog, NativeWindow, uint32_t 
 
 MessageResult LiquidPages::PageProc(SettingsDialog& dialog, NativeWindow window, uint32_t message,
                                     MessageWParam wParam, MessageLParam lParam) {
-  PageMessages pages(saver_, dialog);
+  PageMessages pages(saver_, dialog, state_);
   HWND hwnd = static_cast<HWND>(window);
   // The result is the dialog procedure's: FALSE lets the dialog's default handling follow; a
   // trackbar move is handled here, its result set with SetDlgMsgResult.

@@ -3,15 +3,19 @@
 // prompt.
 #include <windows.h>
 
+#include <colordlg.h>
 #include <commctrl.h>
+#include <commdlg.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/encoded_text.h"
@@ -423,6 +427,18 @@ TEST_F(SettingsDialogTest, MovementNumbersAreCheckedAsTheyAreTyped) {
   EXPECT_EQ(LoadInteger(MOVEMENT_ENABLED_INDEX), 0);
 }
 
+// The page writes its boxes with fewer digits than a setting may hold; its own writing is no
+// edit, so a dialog accepted untouched stores the number it read.
+TEST_F(SettingsDialogTest, MovementNumbersLongerThanTheirBoxesAreKeptWhole) {
+  StoreFloat(ROTATE_X_AMPLITUDE_INDEX, 12.3456789f);
+  RunSettingsDialog([](DialogDriver& d) {
+    d.SelectTab(1);
+    EXPECT_EQ(d.Text(d.Control(MOVEMENT.c_str(), IDC_ROTATE_X_AMPLITUDE)), "12.3457");
+    Accept(d);
+  });
+  EXPECT_FLOAT_EQ(LoadFloat(ROTATE_X_AMPLITUDE_INDEX), 12.3456789f);
+}
+
 TEST_F(SettingsDialogTest, MovementDefaultsLeaveTheLiquidSettingsAlone) {
   StoreFloat(ZOOM_AMPLITUDE_INDEX, 30.0f);
   StoreInteger(MAX_DRIPS_INDEX, 9);
@@ -583,6 +599,89 @@ TEST_F(SettingsDialogTest, SwatchesActAsButtonsOnlyUnderTheCursor) {
     d.SelectTab(2);
     PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_MAX_COLOR_SWATCH, 0), 0);
     EXPECT_EQ(d.WaitForOwnedDialog(d.Dialog(), 500), nullptr);
+    Cancel(d);
+  });
+}
+
+// The custom colours array each colour chooser of the dialog's thread was given: the chooser
+// starts with its CHOOSECOLOR as WM_INITDIALOG's lParam.
+class ChooserWatch {
+public:
+  explicit ChooserWatch(HWND dialog) {
+    watch = this;
+    hook_ = SetWindowsHookExA(WH_CALLWNDPROC, Record, nullptr,
+                              GetWindowThreadProcessId(dialog, nullptr));
+  }
+  ChooserWatch(const ChooserWatch&) = delete;
+  ChooserWatch& operator=(const ChooserWatch&) = delete;
+  ~ChooserWatch() {
+    UnhookWindowsHookEx(hook_);
+    watch = nullptr;
+  }
+  bool Watching() const { return hook_ != nullptr; }
+
+  // The custom colours of the chooser window, once it has started; null before.
+  const COLORREF* CustomColoursOf(HWND chooser) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [window, colours] : started_)
+      if (window == chooser)
+        return colours;
+    return nullptr;
+  }
+
+private:
+  static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent->message == WM_INITDIALOG && sent->lParam && watch &&
+        GetDlgItem(sent->hwnd, COLOR_ADD)) {
+      std::lock_guard<std::mutex> lock(watch->mutex_);
+      const auto* chooser = reinterpret_cast<const CHOOSECOLORA*>(sent->lParam);
+      watch->started_.emplace_back(sent->hwnd, chooser->lpCustColors);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  static inline ChooserWatch* watch = nullptr;
+  HHOOK hook_ = nullptr;
+  std::mutex mutex_;
+  std::vector<std::pair<HWND, const COLORREF*>> started_;
+};
+
+// The user mixes a colour in the chooser ("Red", "Green", "Blue") and adds it to the custom
+// colours.
+void AddCustomColour(DialogDriver& d, HWND chooser, int red, int green, int blue) {
+  SetDlgItemInt(chooser, COLOR_RED, red, FALSE);
+  SetDlgItemInt(chooser, COLOR_GREEN, green, FALSE);
+  SetDlgItemInt(chooser, COLOR_BLUE, blue, FALSE);
+  d.Click(GetDlgItem(chooser, COLOR_ADD));
+}
+
+TEST_F(SettingsDialogTest, ColoursAddedInOneChooserAreOfferedByTheNext) {
+  RunSettingsDialog([](DialogDriver& d) {
+    ChooserWatch choosers(d.Dialog());
+    ASSERT_TRUE(choosers.Watching());
+    HWND page = d.Page(LIQUID.c_str());
+    PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_MIN_COLOR_SWATCH, 0), 0);
+    HWND chooser = d.WaitForOwnedDialog(d.Dialog(), 10000);
+    ASSERT_NE(chooser, nullptr);
+    const COLORREF* first = choosers.CustomColoursOf(chooser);
+    ASSERT_NE(first, nullptr);
+    AddCustomColour(d, chooser, 18, 52, 86);
+    EXPECT_EQ(first[0], RGB(18, 52, 86)) << "the chooser did not add the colour";
+    PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+    d.WaitUntilClosed(chooser);
+
+    // The other swatch's chooser, after the first was given up.
+    PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_MAX_COLOR_SWATCH, 0), 0);
+    chooser = d.WaitForOwnedDialog(d.Dialog(), 10000);
+    ASSERT_NE(chooser, nullptr);
+    const COLORREF* second = choosers.CustomColoursOf(chooser);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second[0], RGB(18, 52, 86)) << "the custom colour was lost between choosers";
+    PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+    d.WaitUntilClosed(chooser);
+    EXPECT_EQ(EffectSettingsOfTheApp().minColor, 0);
+    EXPECT_EQ(EffectSettingsOfTheApp().maxColor, 0xFFFFFF);
     Cancel(d);
   });
 }
