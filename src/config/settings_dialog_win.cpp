@@ -34,9 +34,6 @@ struct OpenDialog {
   bool initialised = false;
 };
 
-// The open dialog's window, for SettingsDialogWindow.
-HWND settingsDialog = nullptr;
-
 // The dialog that window (the dialog or a page under its tab control) belongs to; null before the
 // dialog's WM_INITDIALOG.
 OpenDialog* DialogOf(HWND window) {
@@ -151,7 +148,6 @@ BOOL OnInitDialog(HWND window, HWND, LPARAM) {
   PostMessageA(window, WM_CREATE_PAGES, 0, 0);
   open.initialised = true;
   open.window = window;
-  settingsDialog = window;
   PageSet& pages = open.state.pageSet;
   pages.instance = open.instance;
   pages.tab = GetDlgItem(window, IDC_PAGE_TABS);
@@ -270,8 +266,6 @@ MessageResult HandleDialogMessage(OpenDialog& open, HWND window, UINT message, W
     EndPaint(window, &paint);
     open.state.paintDC = nullptr;
   }
-  if (message == WM_DESTROY && window == open.window)
-    settingsDialog = nullptr;
   return result;
 }
 
@@ -292,10 +286,6 @@ INT_PTR CALLBACK SettingsDialogProc(HWND window, UINT message, WPARAM wParam, LP
   if (!open)
     return FALSE;
   return HandleDialogMessage(*open, window, message, wParam, lParam);
-}
-
-HWND SettingsDialogWindow() {
-  return settingsDialog;
 }
 
 SettingsDialog* SettingsDialogOf(HWND window) {

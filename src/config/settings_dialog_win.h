@@ -16,8 +16,6 @@ INT_PTR ShowSettingsDialog(SettingsDialogHost& host, SettingsPages& pages, HINST
 // The procedure of the dialog and of every page (PageSet::AddPage creates the pages with it).
 INT_PTR CALLBACK SettingsDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The settings dialog itself while it is open (the window of template 2003), else null.
-HWND SettingsDialogWindow();
 // The state of the open dialog that window (the dialog or one of its pages) belongs to, else null.
 SettingsDialog* SettingsDialogOf(HWND window);
 

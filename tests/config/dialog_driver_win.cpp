@@ -17,6 +17,7 @@
 #include "liquid/liquid_page_win.h"
 #include "liquid/liquid_saver.h"
 #include "literals.h"
+#include "resource.h"
 #include "shell/saver_app.h"
 #include "shell/saver_dialog_win.h"
 
@@ -84,6 +85,14 @@ HWND FindBox(DWORD thread, const std::string& caption) {
   BoxSearch search{caption};
   EnumThreadWindows(thread, MatchBox, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+// The settings dialog: a dialog with the page tabs whose procedure holds the open dialog's state.
+BOOL CALLBACK MatchSettingsDialog(HWND window, LPARAM found) {
+  if (!IsDialogClass(window) || !GetDlgItem(window, IDC_PAGE_TABS) || !SettingsDialogOf(window))
+    return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
 }
 
 // Waits for the dialog's set-up to finish, answering new-version prompts on the way. False when
@@ -245,15 +254,22 @@ void DialogDriver::Settle() const {
   SendMessageA(dialog_, WM_NULL, 0, 0);
 }
 
+HWND FindSettingsDialog(DWORD thread) {
+  HWND found = nullptr;
+  EnumThreadWindows(thread, MatchSettingsDialog, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 INT_PTR RunSettingsDialog(const std::function<void(DialogDriver&)>& script, PromptAnswer answer,
                           int* promptsSeen) {
   DialogDriver driver;
   driver.thread_ = GetCurrentThreadId();
   HHOOK watch = SetWindowsHookExA(WH_GETMESSAGE, WatchMarks, nullptr, driver.thread_);
   std::thread worker([&] {
-    for (DWORD waited = 0; !SettingsDialogWindow() && waited < SET_UP_TIMEOUT_MS; waited += POLL_MS)
+    for (DWORD waited = 0; !FindSettingsDialog(driver.thread_) && waited < SET_UP_TIMEOUT_MS;
+         waited += POLL_MS)
       Sleep(POLL_MS);
-    driver.dialog_ = SettingsDialogWindow();
+    driver.dialog_ = FindSettingsDialog(driver.thread_);
     if (!AwaitSetUp(driver, answer)) {
       ADD_FAILURE() << "the dialog's set-up did not finish (title \"" << WindowText(driver.dialog_)
                     << "\", " << (IsWindowVisible(driver.dialog_) ? "shown" : "not shown") << ")";

@@ -39,6 +39,9 @@ public:
   int promptsSeen = 0;
 };
 
+// The settings dialog open on the thread (the window of template 2003), else null.
+HWND FindSettingsDialog(DWORD thread);
+
 // What the set-up does when the new-version prompt appears.
 enum class PromptAnswer { No, Yes };
 

@@ -791,11 +791,11 @@ TEST_F(SettingsDialogTest, ABareCOwnsTheDialogByTheForegroundWindowAndCNByTheGiv
     SetForegroundWindow(front);
     ASSERT_EQ(GetForegroundWindow(), front) << c.commandLine;
     HWND owner = nullptr;
-    std::thread watcher([&owner] {
+    std::thread watcher([&owner, thread = GetCurrentThreadId()] {
       HWND dialog = nullptr;
       for (int look = 0; look < 1000 && !(dialog && IsWindowVisible(dialog)); ++look) {
         Sleep(20);
-        dialog = SettingsDialogWindow();
+        dialog = FindSettingsDialog(thread);
       }
       if (dialog) {
         owner = GetWindow(dialog, GW_OWNER);
