@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages of scripts/packages.txt that are missing, then the clang runtime
-# (sanitizers and libFuzzer) of the installed clang's own version; nothing already present is
-# reinstalled. Needs root, or sudo.
+# (sanitizers and libFuzzer) of the installed clang's own version, and generates the locales the
+# tests run under; nothing already present is reinstalled. Needs root, or sudo.
 #
 # A fresh machine may be installing its own updates: apt-get waits up to ten minutes for the
 # package lock, and the package lists are fetched again while their lock is held. Failed
@@ -59,3 +59,14 @@ if [ -z "$version" ]; then
 fi
 # shellcheck disable=SC2046
 install $(missing "libclang-rt-$version-dev")
+
+# The settings program's test runs under a comma-decimal locale. locale-gen builds the locales
+# that /etc/locale.gen names (the locales package lists them all there, commented out).
+if ! locale -a | grep -qx 'de_DE.utf8'; then
+  if grep -qx '# *de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    $as_root sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)$/\1/' /etc/locale.gen
+  elif ! grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'de_DE.UTF-8 UTF-8' | $as_root tee -a /etc/locale.gen >/dev/null
+  fi
+  $as_root locale-gen
+fi
