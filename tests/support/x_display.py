@@ -17,15 +17,38 @@ def xdotool(*arguments):
     subprocess.run(["xdotool", *map(str, arguments)], check=True)
 
 
-def focus_follows_pointer():
-    """Gives the display's keyboard focus back to the pointer, as a fresh display has it. A
-    program the display served before (a test of another suite, a daemon) may have left it on
-    None, and every key would then be lost."""
+def _xlib():
     xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
     xlib.XOpenDisplay.restype = ctypes.c_void_p
     xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
     xlib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
     xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return xlib
+
+
+class DisplayHold:
+    """A connection to the display in $DISPLAY, held open while the test's own clients come and
+    go. The X server resets once its last client leaves and hangs up on the clients that connect
+    meanwhile (a daemon started then ends at once with status 1); while this connection stays,
+    it does not reset. Opening it waits out a reset that the test before left running."""
+
+    def __init__(self, seconds):
+        self._xlib = _xlib()
+        self._display = wait_until(lambda: self._xlib.XOpenDisplay(None), seconds,
+                                   "the display in $DISPLAY took no connection")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self._xlib.XCloseDisplay(self._display)
+
+
+def focus_follows_pointer():
+    """Gives the display's keyboard focus back to the pointer, as a fresh display has it. A
+    program the display served before (a test of another suite, a daemon) may have left it on
+    None, and every key would then be lost."""
+    xlib = _xlib()
     display = xlib.XOpenDisplay(None)
     if not display:
         raise RuntimeError("cannot open the display in $DISPLAY")
