@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 from wine_session import (Failure, WinePrefix, alive, check, check_within,  # noqa: E402
                           ends_within, exit_code, parse_arguments, wait_until)
 from x_display import (differing_pixels, focus_follows_pointer, move_pointer,  # noqa: E402
-                       screenshot, shown_windows_of, xdotool)
+                       screenshot, shown_windows_of, window_under_pointer, xdotool)
 from saver_vocabulary import (SETTINGS_KEY, end_saver_by_key, shows_lit_surface,  # noqa: E402
                               value_name)
 from registry_probe import RegistryProbe  # noqa: E402
@@ -61,6 +61,11 @@ class SaverRun:
         """The minor page faults of the saver's process so far, from /proc."""
         with open(f"/proc/{self.pid}/stat") as stat:
             return int(stat.read().rsplit(")", 1)[1].split()[7])
+
+    def last_message(self):
+        """The last message the saver took from its queue, as its trace line says it."""
+        lines = [line for line in self._trace_lines() if "peek_message got" in line]
+        return lines[-1].split("peek_message got", 1)[1].strip() if lines else "none"
 
     def taken(self, message):
         """How many times the saver has taken the message (its name, "WM_MOUSEMOVE") from its
@@ -198,8 +203,14 @@ def move_taken(saver, x, y):
     that the next move is a message of its own."""
     before = saver.taken("WM_MOUSEMOVE")
     move_pointer(x, y)
-    wait_until(lambda: saver.taken("WM_MOUSEMOVE") > before, INPUT_SECONDS,
-               f"the saver took no mouse move to {x}, {y}")
+    try:
+        wait_until(lambda: saver.taken("WM_MOUSEMOVE") > before, INPUT_SECONDS,
+                   f"the saver took no mouse move to {x}, {y}")
+    except Failure as failure:
+        # Whose window the move went to, and what the saver did last, say why it did not come.
+        raise Failure(f"{failure}; the pointer is over {window_under_pointer()}; the saver "
+                      f"(process {saver.pid}, {'running' if saver.running() else 'ended'}) had "
+                      f"taken {before} moves, and last: {saver.last_message()}") from None
 
 
 def parse_saver_arguments(parser):

@@ -63,6 +63,18 @@ def pointer_position():
     return int(values["X"]), int(values["Y"])
 
 
+def window_under_pointer():
+    """What the display shows under the pointer: the X window's number, its process's id (from
+    _NET_WM_PID, "?" when it names none) and its title, as one line for a failure message."""
+    result = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
+                            text=True, check=True)
+    window = dict(line.split("=", 1) for line in result.stdout.split())["WINDOW"]
+    pid = subprocess.run(["xdotool", "getwindowpid", window], capture_output=True, text=True)
+    name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True)
+    return (f"X window {window} of process {pid.stdout.strip() or '?'} "
+            f"titled {name.stdout.strip()!r}")
+
+
 def move_pointer(x, y):
     """Moves the pointer and returns once the display has it there. (xdotool's own --sync waits
     for a move away from where the pointer was, so it stalls when the pointer is there already.)"""
