@@ -9,7 +9,6 @@ A script imports it from the folder beside its own:
 
 import os
 import signal
-import stat
 import subprocess
 import sys
 import tempfile
@@ -18,7 +17,9 @@ import time
 POLL_SECONDS = 0.02
 # Kept free at the end of the test's time limit: stopping the processes and the wineserver.
 CLOSING_SECONDS = 15
-WINESERVER_START_SECONDS = 30
+WINESERVER_START_SECONDS = 180
+WINESERVER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                                 "scripts", "wineserver.sh")
 
 _time_up = None
 
@@ -118,7 +119,8 @@ class WineRunner:
     def __init__(self, wine_run, path):
         self.wine_run = wine_run
         self.path = path
-        self.env = dict(os.environ, WINEPREFIX=path, WINEDEBUG="-all")
+        self.env = dict(os.environ, WINEPREFIX=path)
+        self.env.pop("WINEDEBUG", None)  # the wrapper's own choice of channels
         self.started = []
 
     def __enter__(self):
@@ -173,49 +175,47 @@ class WineRunner:
 
 
 class WinePrefix(WineRunner):
-    """A Wine prefix served by a wineserver of this session's own. Closing it stops every process
-    started through it, by its id, and then ends the prefix with wineserver -k, which ends the
-    services Wine started in it as well."""
+    """A Wine prefix served by a wineserver of this session's own, started and stopped by
+    scripts/wineserver.sh as the test run's own is: booted, and stopped by its id with every
+    process of the prefix. Closing it first stops every process started through it, by its id."""
 
     def __init__(self, wine_run, path):
         super().__init__(wine_run, path)
-        self.server = None
+        self.server_ids = None
 
     def __enter__(self):
-        os.makedirs(self.path, exist_ok=True)
-        self.server = subprocess.Popen(["wineserver", "-f", "-p"], env=self.env,
-                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
         try:
-            # A Wine program started before the socket exists would start a wineserver of its own.
-            wait_until(self._listening, WINESERVER_START_SECONDS,
-                       f"the wineserver for {self.path} made no socket")
-        except BaseException:
-            self.close()
-            raise
+            # Booting a fresh prefix takes a minute or two on a busy machine.
+            started = subprocess.run([WINESERVER_SCRIPT, "start", self.wine_run], env=self.env,
+                                     stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                     timeout=seconds_left(WINESERVER_START_SECONDS))
+        except subprocess.TimeoutExpired:
+            self._end_prefix()
+            raise Failure(f"the wineserver for {self.path} did not start in time")
+        if started.returncode != 0:
+            raise Failure(f"the wineserver for {self.path} did not start: "
+                          f"{started.stderr.strip()}")
+        self.server_ids = started.stdout.split()
         return self
-
-    def _listening(self):
-        """True once the server has made its socket in its own .../server-DEVICE-INODE folder."""
-        if not alive(self.server):
-            raise Failure(f"the wineserver for {self.path} ended at once "
-                          f"with {self.server.returncode}")
-        cwd = f"/proc/{self.server.pid}/cwd"
-        try:
-            listens = stat.S_ISSOCK(os.stat(cwd + "/socket").st_mode)
-            return listens and "/server-" in os.readlink(cwd)
-        except OSError:
-            return False
 
     def close(self):
         super().close()
-        if self.server is None:
+        if self.server_ids is None:
             return
+        try:
+            subprocess.run([WINESERVER_SCRIPT, "stop", *self.server_ids], env=self.env,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=CLOSING_SECONDS)
+        except subprocess.TimeoutExpired:
+            self._end_prefix()
+        self.server_ids = None
+
+    def _end_prefix(self):
+        """Ends every process of the prefix, whoever started them: for a start or stop that did
+        not finish, whose ids are not known or not yet ended."""
         try:
             subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                            timeout=CLOSING_SECONDS / 2)
-            self.server.wait(timeout=CLOSING_SECONDS / 2)
         except subprocess.TimeoutExpired:
-            stop(self.server)
-        self.server = None
+            pass
