@@ -24,6 +24,9 @@ count_ctest() {
   line=$(grep -E 'tests? failed out of [0-9]+' "$1" | tail -n 1)
   if [ -z "$line" ]; then
     if grep -q 'No tests were found' "$1"; then return 0; fi
+    # ctest buffers its output: once a write fails (a full disk) the rest of the log is lost.
+    echo "== $1 has no summary: ctest stopped, or could not write it ($(df -Ph "$1" |
+      awk 'NR == 2 { print $4 }') free now)"
     failed=$((failed + 1))
     return 0
   fi
