@@ -16,6 +16,11 @@ public:
   [[nodiscard]] bool Open(HKEY root, const char* path, REGSAM access) {
     return RegOpenKeyExA(root, path, 0, access, &key_) == ERROR_SUCCESS;
   }
+  // Opens the key, making it (and the keys above it) when it is missing.
+  [[nodiscard]] bool Create(HKEY root, const char* path, REGSAM access) {
+    return RegCreateKeyExA(root, path, 0, nullptr, 0, access, nullptr, &key_, nullptr) ==
+           ERROR_SUCCESS;
+  }
   HKEY Get() const { return key_; }
 
 private:

@@ -11,51 +11,36 @@
 #include <string>
 #include <vector>
 
+#include "common/scoped_reg_key_win.h"
+
 namespace {
 
 constexpr DWORD TEXT_SIZE = 32768;
 constexpr DWORD NAME_SIZE = 16384;
 constexpr DWORD KEY_NAME_SIZE = 256;
 
-// Owns a registry key handle.
-class ScopedRegKey {
-public:
-  ScopedRegKey() = default;
-  ScopedRegKey(const ScopedRegKey&) = delete;
-  ScopedRegKey& operator=(const ScopedRegKey&) = delete;
-  ~ScopedRegKey() {
-    if (key_)
-      RegCloseKey(key_);
+// "HKCU\Path" or "HKLM\Path" as the root key and the path below it.
+bool SplitRoot(const char* path, HKEY* root, const char** rest) {
+  if (std::strncmp(path, "HKCU\\", 5) == 0) {
+    *root = HKEY_CURRENT_USER;
+  } else if (std::strncmp(path, "HKLM\\", 5) == 0) {
+    *root = HKEY_LOCAL_MACHINE;
+  } else {
+    return false;
   }
-  [[nodiscard]] bool Open(const char* path, REGSAM access, bool create) {
-    HKEY root = nullptr;
-    const char* rest = nullptr;
-    if (!SplitRoot(path, &root, &rest))
-      return false;
-    access |= KEY_WOW64_64KEY;
-    const LONG result =
-        create ? RegCreateKeyExA(root, rest, 0, nullptr, 0, access, nullptr, &key_, nullptr)
-               : RegOpenKeyExA(root, rest, 0, access, &key_);
-    return result == ERROR_SUCCESS;
-  }
-  HKEY get() const { return key_; }
+  *rest = path + 5;
+  return true;
+}
 
-  // "HKCU\Path" or "HKLM\Path" as the root key and the path below it.
-  static bool SplitRoot(const char* path, HKEY* root, const char** rest) {
-    if (std::strncmp(path, "HKCU\\", 5) == 0) {
-      *root = HKEY_CURRENT_USER;
-    } else if (std::strncmp(path, "HKLM\\", 5) == 0) {
-      *root = HKEY_LOCAL_MACHINE;
-    } else {
-      return false;
-    }
-    *rest = path + 5;
-    return true;
-  }
-
-private:
-  HKEY key_ = nullptr;
-};
+// Opens "HKCU\Path" or "HKLM\Path" in the 64-bit view, making it first when create is set.
+bool OpenKey(ScopedRegKey& key, const char* path, REGSAM access, bool create) {
+  HKEY root = nullptr;
+  const char* rest = nullptr;
+  if (!SplitRoot(path, &root, &rest))
+    return false;
+  access |= KEY_WOW64_64KEY;
+  return create ? key.Create(root, rest, access) : key.Open(root, rest, access);
+}
 
 int ExitOf(LSTATUS status) {
   return status == ERROR_SUCCESS ? 0 : 1;
@@ -83,12 +68,12 @@ bool ReadHex(const char* text, std::vector<BYTE>* bytes) {
 
 int Get(const char* path, const char* name) {
   ScopedRegKey key;
-  if (!key.Open(path, KEY_QUERY_VALUE, false))
+  if (!OpenKey(key, path, KEY_QUERY_VALUE, false))
     return 1;
   char data[TEXT_SIZE] = {};
   DWORD size = sizeof data - 1;
   DWORD type = 0;
-  if (RegQueryValueExA(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) !=
+  if (RegQueryValueExA(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) !=
       ERROR_SUCCESS)
     return 1;
   if (type == REG_DWORD) {
@@ -135,20 +120,20 @@ int Set(char** argv, int textIndex) {
   const char* kind = argv[4];
   const char* value = argv[textIndex];
   ScopedRegKey key;
-  if (!key.Open(path, KEY_SET_VALUE, true))
+  if (!OpenKey(key, path, KEY_SET_VALUE, true))
     return 1;
   if (std::strcmp(kind, "dword") == 0) {
     const DWORD number = static_cast<DWORD>(std::strtoull(value, nullptr, 0));
-    return ExitOf(RegSetValueExA(key.get(), name, 0, REG_DWORD,
+    return ExitOf(RegSetValueExA(key.Get(), name, 0, REG_DWORD,
                                  reinterpret_cast<const BYTE*>(&number), sizeof number));
   }
   if (std::strcmp(kind, "float") == 0) {
     const float number = std::strtof(value, nullptr);
-    return ExitOf(RegSetValueExA(key.get(), name, 0, REG_BINARY,
+    return ExitOf(RegSetValueExA(key.Get(), name, 0, REG_BINARY,
                                  reinterpret_cast<const BYTE*>(&number), sizeof number));
   }
   if (std::strcmp(kind, "sz") == 0)
-    return ExitOf(SetText(key.get(), name, textIndex));
+    return ExitOf(SetText(key.Get(), name, textIndex));
   return 1;
 }
 
@@ -157,16 +142,16 @@ int Seed(const char* path, const char* name, const char* type, const char* hex) 
   if (!ReadHex(hex, &bytes))
     return 1;
   ScopedRegKey key;
-  if (!key.Open(path, KEY_SET_VALUE, true))
+  if (!OpenKey(key, path, KEY_SET_VALUE, true))
     return 1;
-  return ExitOf(RegSetValueExA(key.get(), name, 0,
+  return ExitOf(RegSetValueExA(key.Get(), name, 0,
                                static_cast<DWORD>(std::strtoul(type, nullptr, 0)), bytes.data(),
                                static_cast<DWORD>(bytes.size())));
 }
 
 int Dump(const char* path) {
   ScopedRegKey key;
-  if (!key.Open(path, KEY_QUERY_VALUE, false))
+  if (!OpenKey(key, path, KEY_QUERY_VALUE, false))
     return 1;
   std::vector<char> name(NAME_SIZE);
   std::vector<BYTE> data(TEXT_SIZE);
@@ -174,7 +159,7 @@ int Dump(const char* path) {
     DWORD nameSize = static_cast<DWORD>(name.size());
     DWORD dataSize = static_cast<DWORD>(data.size());
     DWORD type = 0;
-    const LSTATUS status = RegEnumValueA(key.get(), index, name.data(), &nameSize, nullptr, &type,
+    const LSTATUS status = RegEnumValueA(key.Get(), index, name.data(), &nameSize, nullptr, &type,
                                          data.data(), &dataSize);
     if (status == ERROR_NO_MORE_ITEMS)
       return 0;
@@ -189,7 +174,7 @@ int Dump(const char* path) {
 int Remove(const char* path) {
   HKEY root = nullptr;
   const char* rest = nullptr;
-  if (!ScopedRegKey::SplitRoot(path, &root, &rest))
+  if (!SplitRoot(path, &root, &rest))
     return 1;
   const LSTATUS status = RegDeleteTreeA(root, rest);
   if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND)
@@ -200,23 +185,23 @@ int Remove(const char* path) {
 
 int Has(const char* path) {
   ScopedRegKey key;
-  return key.Open(path, KEY_READ, false) ? 0 : 1;
+  return OpenKey(key, path, KEY_READ, false) ? 0 : 1;
 }
 
 int Count(const char* path, const char* name, const char* text) {
   ScopedRegKey key;
-  if (!key.Open(path, KEY_READ, false))
+  if (!OpenKey(key, path, KEY_READ, false))
     return 1;
   int found = 0;
   char subkey[KEY_NAME_SIZE] = {};
   for (DWORD index = 0;; ++index) {
     DWORD size = sizeof subkey;
-    if (RegEnumKeyExA(key.get(), index, subkey, &size, nullptr, nullptr, nullptr, nullptr) !=
+    if (RegEnumKeyExA(key.Get(), index, subkey, &size, nullptr, nullptr, nullptr, nullptr) !=
         ERROR_SUCCESS)
       break;
     char data[TEXT_SIZE] = {};
     DWORD dataSize = sizeof data - 1;
-    if (RegGetValueA(key.get(), subkey, name, RRF_RT_REG_SZ, nullptr, data, &dataSize) ==
+    if (RegGetValueA(key.Get(), subkey, name, RRF_RT_REG_SZ, nullptr, data, &dataSize) ==
             ERROR_SUCCESS &&
         std::strcmp(data, text) == 0)
       ++found;
