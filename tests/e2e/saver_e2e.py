@@ -121,7 +121,8 @@ def read_line(process, seconds, what):
 def preview(session):
     session.reset_settings()
     x, y, w, h = 100, 100, 320, 240
-    lifetime_ms = 9000
+    # Closed by the test once the input is done; the lifetime only bounds a test that fails first.
+    lifetime_ms = 600000
     parent = session.start(session.args.probe, "parent", x, y, w, h, lifetime_ms,
                            stdout=subprocess.PIPE)
     hwnd = int(read_line(parent, SHOW_SECONDS, "the preview parent"))
@@ -143,10 +144,11 @@ def preview(session):
     after_input = saver.frames()
     wait_until(lambda: saver.frames() - after_input > 10 or not saver.running(), SHOW_SECONDS,
                "the preview stopped drawing after the input")
-    check(alive(parent), f"the parent outlives the input (it lives {lifetime_ms} ms)")
+    check(alive(parent), "the parent outlives the input")
     check(saver.running(), "keys, clicks and mouse moves do not end the preview")
 
-    check(ends_within(parent, lifetime_ms / 1000 + 10), "the parent window ends")
+    check(session.probe("close", hwnd)[0] == 0, "the parent window is asked to close")
+    check(ends_within(parent, 10), "the parent window ends")
     check(saver.ends_within(5), "the preview ends with its parent")
 
     for argument in ("0", "12345678"):

@@ -4,8 +4,9 @@
 //   find                 the saver window as "hwnd pid topmost left top right bottom"
 //   post MSG WPARAM LPARAM  posts a message to the saver window (numbers, 0x allowed)
 //   foreground           the class name of the foreground window
-//   parent X Y W H MS    a preview parent: prints its number, lives MS ms, then destroys
-//                        itself (and so the saver's child window)
+//   parent X Y W H MS    a preview parent: prints its number, lives MS ms or until it is
+//                        closed, then destroys itself (and so the saver's child window)
+//   close HWND           asks the window HWND to close, as the control panel closes a preview
 //   modes                "current W H BITS HZ", then every mode as "W H BITS HZ"
 //   box CAPTION          waits for a message box, prints its text, presses OK
 //   browser COMMAND      registers COMMAND as the browser for "http"
@@ -52,6 +53,13 @@ int Post(const char* message, const char* wParam, const char* lParam) {
     return 1;
   return PostMessageA(window, static_cast<UINT>(Number(message)),
                       static_cast<WPARAM>(Number(wParam)), static_cast<LPARAM>(Number(lParam)))
+             ? 0
+             : 1;
+}
+
+int Close(const char* window) {
+  return PostMessageA(reinterpret_cast<HWND>(static_cast<uintptr_t>(Number(window))), WM_CLOSE, 0,
+                      0)
              ? 0
              : 1;
 }
@@ -169,6 +177,8 @@ int main(int argc, char** argv) {
     return Find();
   if (std::strcmp(command, "post") == 0 && argc == 5)
     return Post(argv[2], argv[3], argv[4]);
+  if (std::strcmp(command, "close") == 0 && argc == 3)
+    return Close(argv[2]);
   if (std::strcmp(command, "foreground") == 0)
     return Foreground();
   if (std::strcmp(command, "parent") == 0 && argc == 7)
